@@ -1,0 +1,130 @@
+#include "store/child_manager.h"
+
+#include "store/data_dir.h"
+#include "store/json_file.h"
+#include "store/new_id.h"
+#include "store/record_manager.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char* const REQUIRED_KEYS[] = {"id", "name", "gender"};
+
+QString check_child(const Json& child)
+{
+    for (const char* key : REQUIRED_KEYS) {
+        const auto found = child.find(key);
+        if (found == child.end() || !found->is_string())
+            return QStringLiteral("缺少文本字段 “%1”").arg(QLatin1String(key));
+    }
+    return QString();
+}
+
+Json read_registry()
+{
+    return JsonFile::read_array(ChildManager::registry_path(), check_child);
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+Child make_child(const QString& id, const QString& name, const QString& gender, const QString& birthday,
+                 const QString& note)
+{
+    Child child = Json::object();
+    child["id"] = utf8(id);
+    child["name"] = utf8(name);
+    child["gender"] = utf8(gender);
+    child["birthday"] = utf8(birthday);
+    child["note"] = utf8(note);
+    return child;
+}
+
+bool has_child_id(const Json& registry, const std::string& id)
+{
+    for (const Json& child : registry) {
+        if (child["id"].get_ref<const std::string&>() == id)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString ChildManager::registry_path()
+{
+    return QDir(DATA_DIR).filePath(QStringLiteral("children.json"));
+}
+
+std::vector<Child> ChildManager::get_children()
+{
+    const Json registry = read_registry();
+    return std::vector<Child>(registry.begin(), registry.end());
+}
+
+void ChildManager::save_children(const std::vector<Child>& children)
+{
+    Json registry = Json::array();
+    for (const Child& child : children)
+        registry.push_back(child);
+    JsonFile::write_array(registry_path(), registry);
+}
+
+Child ChildManager::add_child(const QString& name, const QString& gender, const QString& birthday,
+                              const QString& note)
+{
+    Json registry = read_registry();
+    // A new child must not take over an id in use, nor a stray records file.
+    const QString id = new_id([&registry](const QString& candidate) {
+        return has_child_id(registry, utf8(candidate))
+            || QFileInfo::exists(RecordManager::records_path(candidate));
+    });
+    Child child = make_child(id, name, gender, birthday, note);
+    registry.push_back(child);
+    JsonFile::write_array(registry_path(), registry);
+    return child;
+}
+
+void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,
+                                const QString& birthday, const QString& note)
+{
+    Json registry = read_registry();
+    const std::string id = utf8(child_id);
+    for (Json& child : registry) {
+        if (child["id"].get_ref<const std::string&>() == id) {
+            child = make_child(child_id, name, gender, birthday, note);
+            break;
+        }
+    }
+    JsonFile::write_array(registry_path(), registry);
+}
+
+void ChildManager::delete_child(const QString& child_id)
+{
+    Json registry = read_registry();
+    const std::string id = utf8(child_id);
+    for (auto it = registry.begin(); it != registry.end(); ++it) {
+        if ((*it)["id"].get_ref<const std::string&>() == id) {
+            registry.erase(it);
+            break;
+        }
+    }
+    JsonFile::write_array(registry_path(), registry);
+    // An id that cannot name a records file never had one written by us.
+    if (!RecordManager::is_safe_child_id(child_id))
+        return;
+    const QString records = RecordManager::records_path(child_id);
+    const QFileInfo info(records);
+    if (info.exists() || info.isSymLink()) {
+        QFile file(records);
+        if (!file.remove())
+            throw StoreError(QStringLiteral("无法删除文件 “%1”：%2")
+                                 .arg(QDir::toNativeSeparators(records), file.errorString()));
+    }
+}

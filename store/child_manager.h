@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <vector>
+
+// One registered child: id, name, gender, birthday, note (all texts).
+using Child = nlohmann::ordered_json;
+
+// The registry of children, children.json in the data directory.
+class ChildManager {
+public:
+    static QString registry_path();
+
+    static std::vector<Child> get_children();
+    static void save_children(const std::vector<Child>& children);
+    static Child add_child(const QString& name, const QString& gender, const QString& birthday,
+                           const QString& note = QString());
+    static void update_child(const QString& child_id, const QString& name, const QString& gender,
+                             const QString& birthday, const QString& note = QString());
+    static void delete_child(const QString& child_id);
+};

@@ -1,0 +1,3 @@
+#include "store/data_dir.h"
+
+QString DATA_DIR;

@@ -1,0 +1,148 @@
+#include "store/json_file.h"
+
+#include "store/json_layout.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString reason_of(const QFileDevice& file)
+{
+    QString reason;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        reason = QStringLiteral("没有权限");
+        break;
+    case QFileDevice::ResourceError:
+        reason = QStringLiteral("磁盘空间不足或系统资源不足");
+        break;
+    case QFileDevice::WriteError:
+        reason = QStringLiteral("写入出错，磁盘可能已满");
+        break;
+    case QFileDevice::ReadError:
+        reason = QStringLiteral("读取出错");
+        break;
+    default:
+        reason = QStringLiteral("无法访问");
+        break;
+    }
+    const QString detail = file.errorString();
+    return detail.isEmpty() ? reason : reason + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
+bool is_valid_utf8(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// Line and column (both from 1, the column counted in characters) of a byte
+// offset, for parse errors a person can find in an editor.
+QPair<int, int> line_and_column(const QByteArray& bytes, int offset)
+{
+    int line = 1;
+    int column = 1;
+    const int end = qMin(offset, bytes.size());
+    for (int i = 0; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+bool only_white_space(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Json JsonFile::read_array(const QString& path, const ElementCheck& check)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Json::array();
+    if (!info.isFile())
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：它不是普通文件").arg(shown(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+    return parse_array(content, path, check);
+}
+
+Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check)
+{
+    QByteArray content = raw;
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    if (only_white_space(content))
+        return Json::array();
+    if (!is_valid_utf8(content))
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
+
+    Json root;
+    try {
+        root = Json::parse(content.constBegin(), content.constEnd());
+    } catch (const Json::parse_error& error) {
+        // The library counts from 1 and points just past the offending byte.
+        const auto where = line_and_column(content, static_cast<int>(error.byte) - 1);
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列不是有效的 JSON")
+                             .arg(shown(path))
+                             .arg(where.first)
+                             .arg(where.second));
+    } catch (const Json::exception&) {
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown(path)));
+    }
+
+    if (!root.is_array())
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown(path)));
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const Json& element = root[i];
+        QString problem;
+        if (!element.is_object())
+            problem = QStringLiteral("不是一个对象");
+        else if (check)
+            problem = check(element);
+        if (!problem.isEmpty())
+            throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown(path)).arg(i + 1).arg(problem));
+    }
+    return root;
+}
+
+void JsonFile::write_array(const QString& path, const Json& array)
+{
+    const QByteArray text = JsonLayout::to_text(array);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason_of(file)));
+    if (file.write(text) != text.size()) {
+        const QString reason = reason_of(file);
+        file.cancelWriting();
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason));
+    }
+    if (!file.commit())
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason_of(file)));
+}

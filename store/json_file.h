@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <functional>
+
+using Json = nlohmann::ordered_json;
+
+// Reading and atomically rewriting one data file that holds a JSON array of
+// objects. Every failure is a StoreError naming the file.
+class JsonFile {
+public:
+    // Checks one element of the array; returns an empty text when it is
+    // acceptable, otherwise what is wrong with it.
+    using ElementCheck = std::function<QString(const Json& element)>;
+
+    // The array in the file, an empty one when the file does not exist or
+    // holds only white space. A leading byte-order mark is skipped.
+    static Json read_array(const QString& path, const ElementCheck& check);
+
+    // Replaces the file's content with `array` in the data-file layout. The
+    // old content stays whole unless the new one was written completely.
+    static void write_array(const QString& path, const Json& array);
+
+    // Parses file content already in memory; `path` only names it in errors.
+    static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check);
+};

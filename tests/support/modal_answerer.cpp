@@ -1,0 +1,97 @@
+#include "support/modal_answerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+
+namespace {
+
+// Answers wait in the order they were scheduled; each new modal window gets
+// the next one. Windows already answered are not answered again when they
+// become active once more (after a nested message box closes).
+struct PendingAnswers {
+    std::deque<std::function<void(QWidget*)>> actions;
+    QList<QPointer<QWidget>> answered;
+    QTimer* timer = nullptr;
+};
+
+PendingAnswers& pending()
+{
+    static PendingAnswers answers;
+    return answers;
+}
+
+bool already_answered(QWidget* modal)
+{
+    for (const QPointer<QWidget>& widget : pending().answered) {
+        if (widget == modal)
+            return true;
+    }
+    return false;
+}
+
+void answer_next()
+{
+    PendingAnswers& answers = pending();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (answers.actions.empty() || !modal || !modal->isVisible() || already_answered(modal))
+        return;
+    auto action = std::move(answers.actions.front());
+    answers.actions.pop_front();
+    answers.answered.append(modal);
+    action(modal);
+}
+
+} // namespace
+
+void ModalAnswerer::on_next_modal(std::function<void(QWidget*)> action)
+{
+    PendingAnswers& answers = pending();
+    answers.actions.push_back(std::move(action));
+    if (!answers.timer) {
+        answers.timer = new QTimer(qApp);
+        answers.timer->setInterval(10);
+        QObject::connect(answers.timer, &QTimer::timeout, answers.timer, &answer_next);
+        answers.timer->start();
+    }
+}
+
+std::shared_ptr<SeenBox> ModalAnswerer::answer_box(QMessageBox::StandardButton button)
+{
+    auto seen = std::make_shared<SeenBox>();
+    on_next_modal([seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        QAbstractButton* target = button == QMessageBox::NoButton ? nullptr : box->button(button);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton);
+        else
+            box->close();
+    });
+    return seen;
+}
+
+void ModalAnswerer::close_all_modals()
+{
+    pending().actions.clear();
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QApplication::processEvents();
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What a message box showed before it was answered.
+struct SeenBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers modal windows from a timer, as a person at the keyboard would: the
+// test schedules the answer, then triggers the action that opens the window.
+class ModalAnswerer {
+public:
+    // Runs `action` on the next modal window that opens. Answers are given
+    // out in the order they were scheduled, one per window.
+    static void on_next_modal(std::function<void(QWidget* modal)> action);
+
+    // Answers the next message box with `button` (or by closing it when
+    // `button` is NoButton) and returns what it showed once it was answered.
+    static std::shared_ptr<SeenBox> answer_box(QMessageBox::StandardButton button);
+
+    // Drops unused answers and closes every modal window still open, for
+    // tests that fail half-way.
+    static void close_all_modals();
+};
