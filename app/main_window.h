@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/error_reporter.h"
+#include "store/child_manager.h"
+#include "store/record_manager.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <optional>
+
+class ChartWidget;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The program's one main window: five tabs over the data directory. It keeps
+// no data of its own; every refresh reads the files afresh.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+    // Home tab
+    void update_last_record();
+
+    // Children tab and the central refresh
+    void load_children();
+    void add_child();
+    void edit_child(const Child& child);
+    void delete_child(const Child& child);
+
+    // Entry tab
+    void input_record();
+
+    // History tab
+    void load_history();
+    void edit_record(const QString& child_id, const Record& record);
+    void delete_record(const QString& child_id, const QString& record_id);
+
+    // Analysis tab
+    void load_analysis(const QString& analysis_type = QStringLiteral("naked"));
+
+    QTabWidget* tabs = nullptr;
+    QWidget* index_tab = nullptr;
+    QWidget* children_tab = nullptr;
+    QWidget* input_tab = nullptr;
+    QWidget* history_tab = nullptr;
+    QWidget* analysis_tab = nullptr;
+    QLabel* last_record_label = nullptr;
+    QWidget* children_container = nullptr;
+    QVBoxLayout* children_container_layout = nullptr;
+    QComboBox* input_child_combo = nullptr;
+    QComboBox* history_child_combo = nullptr;
+    QTableWidget* history_table = nullptr;
+    QComboBox* analysis_child_combo = nullptr;
+    ChartWidget* chart_widget = nullptr;
+    QLabel* analysis_label = nullptr;
+
+private:
+    void init_ui();
+    void init_index_tab();
+    void init_children_tab();
+    void init_input_tab();
+    void init_history_tab();
+    void init_analysis_tab();
+
+    void add_child_card(const Child& child);
+    void refill_child_selectors(const std::vector<Child>& children);
+    // The first child in registry order whose name is `name`.
+    static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
+    void show_error(const QString& text) { errors.report(text); }
+
+    ErrorReporter errors{this};
+};
