@@ -1,0 +1,109 @@
+#include "dialogs/add_child_dialog.h"
+
+#include "app/style_sheet.h"
+#include "store/field_text.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
+
+} // namespace
+
+AddChildDialog::AddChildDialog(QWidget* parent, std::optional<Child> child_to_edit)
+    : QDialog(parent)
+    , child(std::move(child_to_edit))
+{
+    setWindowTitle(child ? QStringLiteral("编辑孩子") : QStringLiteral("添加孩子"));
+    setFixedSize(400, 280);
+    setStyleSheet(STYLE_SHEET);
+    init_ui();
+}
+
+void AddChildDialog::init_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(15);
+
+    auto* form_widget = new QWidget;
+    auto* form = new QFormLayout(form_widget);
+    form->setSpacing(12);
+
+    name_input = new QLineEdit;
+    name_input->setPlaceholderText(QStringLiteral("请输入孩子姓名"));
+    gender_combo = new QComboBox;
+    gender_combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    birthday_input = new QDateEdit;
+    birthday_input->setCalendarPopup(true);
+    birthday_input->setDisplayFormat(DATE_FORMAT);
+    birthday_input->setDate(QDate::currentDate());
+    note_input = new QLineEdit;
+    note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
+
+    form->addRow(QStringLiteral("孩子姓名:"), name_input);
+    form->addRow(QStringLiteral("性别:"), gender_combo);
+    form->addRow(QStringLiteral("出生日期:"), birthday_input);
+    form->addRow(QStringLiteral("备注:"), note_input);
+    if (child)
+        fill_from_child();
+    layout->addWidget(form_widget);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* save_button = new QPushButton(QStringLiteral("保存"));
+    save_button->setFixedWidth(100);
+    auto* cancel_button = new QPushButton(QStringLiteral("取消"));
+    cancel_button->setFixedWidth(100);
+    cancel_button->setStyleSheet(QStringLiteral("QPushButton { background-color: #f0f0f0; color: #666; } "
+                                                "QPushButton:hover { background-color: #e0e0e0; }"));
+    connect(save_button, &QPushButton::clicked, this, &AddChildDialog::save);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(save_button);
+    buttons->addWidget(cancel_button);
+    layout->addLayout(buttons);
+}
+
+void AddChildDialog::fill_from_child()
+{
+    name_input->setText(field_text_or(*child, "name", QString()));
+    const int gender_index = gender_combo->findText(field_text_or(*child, "gender", QStringLiteral("男")));
+    gender_combo->setCurrentIndex(gender_index >= 0 ? gender_index : 0);
+    const QString birthday = field_text_or(*child, "birthday", QString());
+    const QDate date = QDate::fromString(birthday, DATE_FORMAT);
+    if (!birthday.isEmpty() && date.isValid())
+        birthday_input->setDate(date);
+    note_input->setText(field_text_or(*child, "note", QString()));
+}
+
+void AddChildDialog::save()
+{
+    try {
+        // trimmed() strips every Unicode white space, the ideographic U+3000 included.
+        const QString name = name_input->text().trimmed();
+        if (name.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
+            return;
+        }
+        Child data = Json::object();
+        data["name"] = name.toStdString();
+        data["gender"] = gender_combo->currentText().toStdString();
+        data["birthday"] = birthday_input->date().toString(DATE_FORMAT).toStdString();
+        data["note"] = note_input->text().toStdString();
+        child_data = std::move(data);
+        accept();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, QStringLiteral("错误"),
+                              QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,205 @@
+// The analysis tab: one measure of one child charted over all examinations.
+#include "app/main_window.h"
+
+#include "chart/chart_widget.h"
+#include "store/field_text.h"
+#include "store/store_error.h"
+#include "tabs/decimal_number.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Measure {
+    const char* type;
+    const char* key;
+    const char* title;
+    const char* caption;
+    const char* colour;
+};
+
+const Measure MEASURES[] = {
+    {"naked", "naked", "裸眼视力变化趋势", "裸眼视力", "#4A90E2"},
+    {"sphere", "sphere", "球镜(近视/远视)变化趋势", "球镜(近视/远视)", "#4CAF50"},
+    {"cylinder", "cylinder", "散光变化趋势", "散光", "#FF9800"},
+    {"axl", "axl", "眼轴变化趋势", "眼轴", "#E91E63"},
+};
+
+const QString NO_DATA_TEXT = QStringLiteral("暂无数据，请先录入检查记录");
+
+const QString TIPS = QStringLiteral("1. 保持正确的读写姿势，眼睛与书本距离约33厘米\n"
+                                    "2. 每用眼40-50分钟，休息10分钟，远眺绿色植物\n"
+                                    "3. 保证充足的户外活动时间，每天至少2小时\n"
+                                    "4. 控制电子产品使用时间，每次不超过20分钟\n"
+                                    "5. 保证充足的睡眠，小学生每天10小时，初中生9小时\n"
+                                    "6. 定期进行视力检查，建议每3-6个月检查一次\n"
+                                    "7. 均衡饮食，多吃富含维生素A的食物\n"
+                                    "8. 如已近视，请遵医嘱配戴合适的眼镜或角膜塑形镜");
+
+const Measure* find_measure(const QString& analysis_type)
+{
+    for (const Measure& measure : MEASURES) {
+        if (analysis_type == QLatin1String(measure.type))
+            return &measure;
+    }
+    return nullptr;
+}
+
+// A missing, empty, unreadable or infinite value is a gap in the line.
+std::optional<double> chart_value(const Record& record, const std::string& key)
+{
+    const std::optional<QString> text = field_text(record, key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const std::optional<double> value = parse_decimal(*text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+// Date followed by time, as UTF-8 so that comparing bytes compares code points.
+std::string date_time_key(const Record& record)
+{
+    return (field_text_or(record, "date", QString()) + field_text_or(record, "time", QString())).toStdString();
+}
+
+QWidget* card(const QString& sheet)
+{
+    auto* widget = new QWidget;
+    widget->setStyleSheet(sheet);
+    return widget;
+}
+
+QLabel* card_title(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    return label;
+}
+
+} // namespace
+
+void MainWindow::init_analysis_tab()
+{
+    auto* page_layout = new QVBoxLayout(analysis_tab);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    page_layout->addWidget(scroll);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(15);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    QWidget* selector_card =
+        card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
+    auto* selector_layout = new QHBoxLayout(selector_card);
+    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
+    analysis_child_combo = new QComboBox;
+    analysis_child_combo->setMinimumWidth(200);
+    selector_layout->addWidget(analysis_child_combo);
+    selector_layout->addStretch();
+    layout->addWidget(selector_card);
+
+    QWidget* analysis_card =
+        card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 20px; }"));
+    auto* analysis_layout = new QVBoxLayout(analysis_card);
+    analysis_layout->addWidget(card_title(QStringLiteral("数据分析")));
+    auto* buttons = new QHBoxLayout;
+    for (const Measure& measure : MEASURES) {
+        auto* button = new QPushButton(QString::fromUtf8(measure.caption));
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; padding: 8px 16px; "
+                                             "border-radius: 4px; }")
+                                  .arg(QLatin1String(measure.colour)));
+        const QString type = QLatin1String(measure.type);
+        connect(button, &QPushButton::clicked, this, [this, type]() { load_analysis(type); });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    analysis_layout->addLayout(buttons);
+    chart_widget = new ChartWidget;
+    analysis_layout->addWidget(chart_widget);
+    analysis_label = new QLabel(NO_DATA_TEXT);
+    analysis_label->setStyleSheet(QStringLiteral("color: #999; padding: 20px;"));
+    analysis_label->setAlignment(Qt::AlignCenter);
+    analysis_layout->addWidget(analysis_label);
+    layout->addWidget(analysis_card);
+
+    QWidget* tips_card = card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; }"));
+    auto* tips_layout = new QVBoxLayout(tips_card);
+    tips_layout->addWidget(card_title(QStringLiteral("健康建议")));
+    auto* tips = new QLabel(TIPS);
+    tips->setTextFormat(Qt::PlainText);
+    tips->setWordWrap(true);
+    tips->setStyleSheet(QStringLiteral("color: #666; line-height: 1.8; padding: 15px; background-color: #f8f9fa; "
+                                       "border-left: 4px solid #4A90E2; border-radius: 0 8px 8px 0;"));
+    tips_layout->addWidget(tips);
+    layout->addWidget(tips_card);
+
+    scroll->setWidget(content);
+
+    connect(analysis_child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this]() { load_analysis(QStringLiteral("naked")); });
+}
+
+void MainWindow::load_analysis(const QString& analysis_type)
+{
+    const auto show_no_data = [this]() {
+        analysis_label->setText(NO_DATA_TEXT);
+        chart_widget->setData({}, {}, {}, QString());
+    };
+    const Measure* measure = find_measure(analysis_type);
+    if (analysis_child_combo->count() == 0 || !measure) {
+        show_no_data();
+        return;
+    }
+    std::vector<Record> records;
+    try {
+        const std::optional<Child> child =
+            first_child_named(ChildManager::get_children(), analysis_child_combo->currentText());
+        if (child)
+            records = RecordManager::get_records(field_text_or(*child, "id", QString()));
+    } catch (const StoreError& error) {
+        show_no_data();
+        show_error(error.description());
+        return;
+    }
+    if (records.empty()) {
+        show_no_data();
+        return;
+    }
+
+    std::vector<std::pair<std::string, const Record*>> ordered;
+    ordered.reserve(records.size());
+    for (const Record& record : records)
+        ordered.emplace_back(date_time_key(record), &record);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    QStringList labels;
+    std::vector<std::optional<double>> right_data;
+    std::vector<std::optional<double>> left_data;
+    const std::string key = measure->key;
+    for (const auto& entry : ordered) {
+        labels.append(field_text_or(*entry.second, "date", QString()));
+        right_data.push_back(chart_value(*entry.second, key + "_right"));
+        left_data.push_back(chart_value(*entry.second, key + "_left"));
+    }
+    chart_widget->setData(labels, right_data, left_data, QString::fromUtf8(measure->title));
+
+    const auto shown_date = [](const Record& record) { return field_text_or(record, "date", QStringLiteral("-")); };
+    if (ordered.size() == 1) {
+        analysis_label->setText(QStringLiteral("共有 1 条检查记录\n检查日期: ") + shown_date(*ordered.front().second));
+    } else {
+        analysis_label->setText(QStringLiteral("共有 %1 条检查记录\n最近检查: %2\n最早检查: %3")
+                                    .arg(ordered.size())
+                                    .arg(shown_date(*ordered.back().second), shown_date(*ordered.front().second)));
+    }
+}

@@ -1,0 +1,188 @@
+// The children tab and the central refresh that keeps every tab in step.
+#include "app/main_window.h"
+
+#include "dialogs/add_child_dialog.h"
+#include "store/field_text.h"
+#include "store/store_error.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* card_button(const QString& text, const QString& sheet)
+{
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(sheet);
+    button->setProperty("class", QStringLiteral("small"));
+    return button;
+}
+
+QString child_text(const Child& child, const char* key)
+{
+    return field_text_or(child, key, QString());
+}
+
+} // namespace
+
+void MainWindow::init_children_tab()
+{
+    auto* layout = new QVBoxLayout(children_tab);
+    layout->setSpacing(15);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("孩子管理"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto* add_button = new QPushButton(QStringLiteral("+ 添加孩子"));
+    connect(add_button, &QPushButton::clicked, this, &MainWindow::add_child);
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(add_button);
+    layout->addLayout(header);
+
+    children_container = new QWidget;
+    children_container_layout = new QVBoxLayout(children_container);
+    children_container_layout->setSpacing(10);
+    layout->addWidget(children_container);
+    layout->addStretch();
+}
+
+void MainWindow::load_children()
+{
+    ErrorReporter::Batch batch(errors);
+    std::vector<Child> children;
+    bool registry_read = true;
+    try {
+        children = ChildManager::get_children();
+    } catch (const StoreError& error) {
+        registry_read = false;
+        show_error(error.description());
+    }
+
+    while (QLayoutItem* item = children_container_layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Hidden at once, so the old card is not painted until it is deleted.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+
+    if (!registry_read) {
+        auto* unreadable = new QLabel(QStringLiteral("孩子名单读取失败，请检查数据文件后重试"));
+        unreadable->setStyleSheet(QStringLiteral("color: #e74c3c; padding: 40px;"));
+        unreadable->setAlignment(Qt::AlignCenter);
+        children_container_layout->addWidget(unreadable);
+    } else if (children.empty()) {
+        auto* empty = new QLabel(QStringLiteral("还没有添加孩子，点击右上角添加"));
+        empty->setStyleSheet(QStringLiteral("color: #999; padding: 40px;"));
+        empty->setAlignment(Qt::AlignCenter);
+        children_container_layout->addWidget(empty);
+    } else {
+        for (const Child& child : children)
+            add_child_card(child);
+    }
+
+    refill_child_selectors(children);
+    update_last_record();
+    load_analysis(QStringLiteral("naked"));
+}
+
+void MainWindow::add_child_card(const Child& child)
+{
+    auto* card = new QWidget;
+    card->setStyleSheet(
+        QStringLiteral("QWidget { background-color: white; border-radius: 10px; border: 1px solid #e0e0e0; }"));
+    auto* layout = new QHBoxLayout(card);
+    layout->setContentsMargins(15, 15, 15, 15);
+
+    auto* text_block = new QVBoxLayout;
+    auto* name = new QLabel(child_text(child, "name"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    auto* details = new QLabel(child_text(child, "gender") + QStringLiteral(" | ") + child_text(child, "birthday"));
+    details->setStyleSheet(QStringLiteral("color: #666; font-size: 13px;"));
+    text_block->addWidget(name);
+    text_block->addWidget(details);
+    layout->addLayout(text_block);
+    layout->addStretch();
+
+    QPushButton* edit_button =
+        card_button(QStringLiteral("编辑"), QStringLiteral("QPushButton { background-color: #e8f4ff; color: #4A90E2; }"));
+    QPushButton* delete_button =
+        card_button(QStringLiteral("删除"), QStringLiteral("QPushButton { background-color: #ffe8e8; color: #e74c3c; }"));
+    connect(edit_button, &QPushButton::clicked, this, [this, child]() { edit_child(child); });
+    connect(delete_button, &QPushButton::clicked, this, [this, child]() { delete_child(child); });
+    layout->addWidget(edit_button);
+    layout->addWidget(delete_button);
+
+    children_container_layout->addWidget(card);
+}
+
+void MainWindow::refill_child_selectors(const std::vector<Child>& children)
+{
+    QStringList names;
+    for (const Child& child : children)
+        names.append(child_text(child, "name"));
+    // Clearing and filling each count as a change of the current entry on the
+    // history and analysis selectors; their own handlers follow each step.
+    for (QComboBox* combo : {input_child_combo, history_child_combo, analysis_child_combo}) {
+        combo->clear();
+        combo->addItems(names);
+    }
+}
+
+void MainWindow::add_child()
+{
+    ErrorReporter::Batch batch(errors, QStringLiteral("添加孩子失败: "));
+    try {
+        AddChildDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
+            return;
+        const Child& data = *dialog.child_data;
+        ChildManager::add_child(child_text(data, "name"), child_text(data, "gender"), child_text(data, "birthday"),
+                                child_text(data, "note"));
+        load_children();
+    } catch (const StoreError& error) {
+        show_error(error.description());
+    }
+}
+
+void MainWindow::edit_child(const Child& child)
+{
+    AddChildDialog dialog(this, child);
+    if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
+        return;
+    const Child& data = *dialog.child_data;
+    ErrorReporter::Batch batch(errors);
+    try {
+        ChildManager::update_child(child_text(child, "id"), child_text(data, "name"), child_text(data, "gender"),
+                                   child_text(data, "birthday"), child_text(data, "note"));
+    } catch (const StoreError& error) {
+        show_error(QStringLiteral("编辑孩子失败: ") + error.description());
+    }
+    // Also after a failure: the views then show what the files really hold.
+    load_children();
+}
+
+void MainWindow::delete_child(const Child& child)
+{
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("确认"),
+        QStringLiteral("确定要删除 ") + child_text(child, "name") + QStringLiteral(" 吗？相关记录也会被删除。"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    ErrorReporter::Batch batch(errors);
+    try {
+        ChildManager::delete_child(child_text(child, "id"));
+    } catch (const StoreError& error) {
+        show_error(QStringLiteral("删除孩子失败: ") + error.description());
+    }
+    load_children();
+}

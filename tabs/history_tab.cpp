@@ -1,0 +1,142 @@
+// The history tab: one child's records as a table, with edit and delete.
+#include "app/main_window.h"
+
+#include "dialogs/record_dialog.h"
+#include "store/field_text.h"
+#include "store/store_error.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ROW_BUTTON_SHEET = QStringLiteral(
+    "QPushButton { background-color: %1; color: white; padding: 8px 20px; font-size: 16px; "
+    "font-weight: bold; border-radius: 6px; min-width: 70px; }");
+
+QPushButton* row_button(const QString& text, const QString& colour)
+{
+    auto* button = new QPushButton(text);
+    button->setMinimumSize(70, 36);
+    button->setStyleSheet(ROW_BUTTON_SHEET.arg(colour));
+    return button;
+}
+
+// "right/left", a missing key shown as "-".
+QString eye_pair(const Record& record, const std::string& measure)
+{
+    const QString dash = QStringLiteral("-");
+    return field_text_or(record, measure + "_right", dash) + QLatin1Char('/')
+        + field_text_or(record, measure + "_left", dash);
+}
+
+} // namespace
+
+void MainWindow::init_history_tab()
+{
+    auto* layout = new QVBoxLayout(history_tab);
+    layout->setSpacing(15);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    auto* selector_card = new QWidget;
+    selector_card->setStyleSheet(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
+    auto* selector_layout = new QHBoxLayout(selector_card);
+    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
+    history_child_combo = new QComboBox;
+    history_child_combo->setMinimumWidth(200);
+    selector_layout->addWidget(history_child_combo);
+    selector_layout->addStretch();
+    auto* add_button = new QPushButton(QStringLiteral("+ 添加记录"));
+    connect(add_button, &QPushButton::clicked, this, &MainWindow::input_record);
+    selector_layout->addWidget(add_button);
+    layout->addWidget(selector_card);
+
+    history_table = new QTableWidget(0, 6);
+    history_table->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("时间"),
+                                              QStringLiteral("裸眼视力(右/左)"), QStringLiteral("球镜(右/左)"),
+                                              QStringLiteral("眼轴(右/左)"), QStringLiteral("操作")});
+    history_table->setColumnWidth(5, 200);
+    history_table->verticalHeader()->setDefaultSectionSize(50);
+    history_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(history_table);
+
+    connect(history_child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load_history(); });
+}
+
+void MainWindow::load_history()
+{
+    if (history_child_combo->count() == 0) {
+        history_table->setRowCount(0);
+        return;
+    }
+    std::optional<Child> child;
+    std::vector<Record> records;
+    try {
+        child = first_child_named(ChildManager::get_children(), history_child_combo->currentText());
+        if (!child)
+            return;
+        records = RecordManager::get_records(field_text_or(*child, "id", QString()));
+    } catch (const StoreError& error) {
+        show_error(error.description());
+        return;
+    }
+
+    const QString child_id = field_text_or(*child, "id", QString());
+    history_table->setRowCount(static_cast<int>(records.size()));
+    for (int row = 0; row < static_cast<int>(records.size()); ++row) {
+        const Record& record = records[static_cast<std::size_t>(row)];
+        history_table->setItem(row, 0, new QTableWidgetItem(field_text_or(record, "date", QString())));
+        history_table->setItem(row, 1, new QTableWidgetItem(field_text_or(record, "time", QString())));
+        history_table->setItem(row, 2, new QTableWidgetItem(eye_pair(record, "naked")));
+        history_table->setItem(row, 3, new QTableWidgetItem(eye_pair(record, "sphere")));
+        history_table->setItem(row, 4, new QTableWidgetItem(eye_pair(record, "axl")));
+
+        auto* actions = new QWidget;
+        auto* actions_layout = new QHBoxLayout(actions);
+        actions_layout->setContentsMargins(5, 5, 5, 5);
+        actions_layout->setSpacing(10);
+        QPushButton* edit_button = row_button(QStringLiteral("编辑"), QStringLiteral("#4A90E2"));
+        QPushButton* delete_button = row_button(QStringLiteral("删除"), QStringLiteral("#e74c3c"));
+        const QString record_id = field_text_or(record, "id", QString());
+        connect(edit_button, &QPushButton::clicked, this,
+                [this, child_id, record]() { edit_record(child_id, record); });
+        connect(delete_button, &QPushButton::clicked, this,
+                [this, child_id, record_id]() { delete_record(child_id, record_id); });
+        actions_layout->addWidget(edit_button);
+        actions_layout->addWidget(delete_button);
+        history_table->setCellWidget(row, 5, actions);
+    }
+}
+
+void MainWindow::edit_record(const QString& child_id, const Record& record)
+{
+    RecordDialog dialog(this, child_id, record);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ErrorReporter::Batch batch(errors);
+    load_history();
+    update_last_record();
+}
+
+void MainWindow::delete_record(const QString& child_id, const QString& record_id)
+{
+    const auto answer = QMessageBox::question(this, QStringLiteral("确认"), QStringLiteral("确定要删除这条记录吗？"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    ErrorReporter::Batch batch(errors);
+    try {
+        RecordManager::delete_record(child_id, record_id);
+    } catch (const StoreError& error) {
+        show_error(QStringLiteral("删除记录失败: ") + error.description());
+        return;
+    }
+    load_history();
+    update_last_record();
+}

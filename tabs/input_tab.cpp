@@ -1,0 +1,93 @@
+// The entry tab: choose a child and open the examination form for it.
+#include "app/main_window.h"
+
+#include "dialogs/record_dialog.h"
+#include "store/field_text.h"
+#include "store/store_error.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label that acts on a press of any mouse button anywhere on it.
+class PressableLabel : public QLabel {
+public:
+    PressableLabel(const QString& text, std::function<void()> on_press)
+        : QLabel(text)
+        , on_press_(std::move(on_press))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        on_press_();
+    }
+
+private:
+    const std::function<void()> on_press_;
+};
+
+} // namespace
+
+void MainWindow::init_input_tab()
+{
+    auto* layout = new QVBoxLayout(input_tab);
+    layout->setSpacing(15);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    auto* selector_card = new QWidget;
+    selector_card->setStyleSheet(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
+    auto* selector_layout = new QHBoxLayout(selector_card);
+    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
+    input_child_combo = new QComboBox;
+    input_child_combo->setMinimumWidth(200);
+    selector_layout->addWidget(input_child_combo);
+    selector_layout->addStretch();
+    auto* manage_link = new PressableLabel(
+        QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"),
+        [this]() { tabs->setCurrentIndex(1); });
+    manage_link->setStyleSheet(QStringLiteral("color: #4A90E2;"));
+    manage_link->setTextFormat(Qt::RichText);
+    manage_link->setObjectName(QStringLiteral("manage_children_link"));
+    selector_layout->addWidget(manage_link);
+    layout->addWidget(selector_card);
+
+    auto* input_button = new QPushButton(QStringLiteral("📝 录入新记录"));
+    input_button->setStyleSheet(QStringLiteral("QPushButton { padding: 15px; font-size: 16px; }"));
+    connect(input_button, &QPushButton::clicked, this, &MainWindow::input_record);
+    layout->addWidget(input_button);
+    layout->addStretch();
+}
+
+void MainWindow::input_record()
+{
+    if (input_child_combo->count() == 0) {
+        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请先添加孩子"));
+        return;
+    }
+    ErrorReporter::Batch batch(errors);
+    std::optional<Child> child;
+    try {
+        child = first_child_named(ChildManager::get_children(), input_child_combo->currentText());
+    } catch (const StoreError& error) {
+        show_error(error.description());
+        return;
+    }
+    if (!child)
+        return;
+
+    RecordDialog dialog(this, field_text_or(*child, "id", QString()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    load_history();
+    update_last_record();
+}

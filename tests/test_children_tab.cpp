@@ -1,0 +1,344 @@
+// The children tab, the child dialog and the refresh that follows each change.
+#include "app/main_window.h"
+#include "dialogs/add_child_dialog.h"
+#include "store/clock.h"
+#include "support/modal_answerer.h"
+#include "support/temp_data_dir.h"
+#include "support/typing.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button_with_text(QWidget* root, const QString& text)
+{
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+QWidget* card(const MainWindow& window, int index)
+{
+    QLayoutItem* item = window.children_container_layout->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+QStringList card_texts(const MainWindow& window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.children_container_layout->count(); ++i) {
+        QStringList labels;
+        for (QLabel* label : card(window, i)->findChildren<QLabel*>())
+            labels << label->text();
+        if (auto* only = qobject_cast<QLabel*>(card(window, i)))
+            labels << only->text();
+        texts << labels.join(QLatin1Char(';'));
+    }
+    return texts;
+}
+
+QStringList entries(const QComboBox* combo)
+{
+    QStringList names;
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    return names;
+}
+
+// Fills the child dialog the way a person would and presses 保存.
+void fill_child_dialog(const QString& name, bool girl, const QDate& birthday, const QString& note)
+{
+    ModalAnswerer::on_next_modal([=](QWidget* modal) {
+        auto* dialog = qobject_cast<AddChildDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        dialog->name_input->selectAll();
+        type_text(dialog->name_input, name);
+        if (girl)
+            QTest::keyClick(dialog->gender_combo, Qt::Key_Down);
+        if (birthday.isValid())
+            dialog->birthday_input->setDate(birthday);
+        dialog->note_input->selectAll();
+        type_text(dialog->note_input, note);
+        QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
+    });
+}
+
+void freeze_clock(const char* moment)
+{
+    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Clock::set_source([now]() { return now; });
+}
+
+} // namespace
+
+class TestChildrenTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ModalAnswerer::close_all_modals();
+        Clock::reset();
+    }
+
+    void an_empty_registry_shows_the_empty_state()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
+        QVERIFY(entries(window.input_child_combo).isEmpty());
+        QVERIFY(entries(window.history_child_combo).isEmpty());
+        QVERIFY(entries(window.analysis_child_combo).isEmpty());
+        QVERIFY(!dir.exists("children.json"));
+    }
+
+    void add_edit_and_delete_a_child_through_the_widgets()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        window.show();
+
+        freeze_clock("2026-12-24 10:11:12");
+        fill_child_dialog(QStringLiteral("  小明 "), true, QDate(2018, 5, 1), QStringLiteral(" 戴眼镜 "));
+        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+  {
+    "id": "20261224101112",
+    "name": "小明",
+    "gender": "女",
+    "birthday": "2018-05-01",
+    "note": " 戴眼镜 "
+  }
+])"));
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;女 | 2018-05-01")});
+        for (const QComboBox* combo : {window.input_child_combo, window.history_child_combo, window.analysis_child_combo})
+            QCOMPARE(entries(combo), QStringList{QStringLiteral("小明")});
+        QCOMPARE(button_with_text(card(window, 0), QStringLiteral("编辑"))->property("class").toString(),
+                 QStringLiteral("small"));
+
+        // Editing shows the stored values and keeps the id.
+        ModalAnswerer::on_next_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<AddChildDialog*>(modal);
+            if (!dialog || dialog->windowTitle() != QStringLiteral("编辑孩子") || dialog->name_input->text() != QStringLiteral("小明")
+                || dialog->gender_combo->currentText() != QStringLiteral("女")
+                || dialog->birthday_input->date() != QDate(2018, 5, 1)) {
+                modal->close();
+                return;
+            }
+            dialog->name_input->selectAll();
+            type_text(dialog->name_input, QStringLiteral("小明明"));
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
+        });
+        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("编辑")), Qt::LeftButton);
+        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+  {
+    "id": "20261224101112",
+    "name": "小明明",
+    "gender": "女",
+    "birthday": "2018-05-01",
+    "note": " 戴眼镜 "
+  }
+])"));
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明明;女 | 2018-05-01")});
+
+        // No keeps everything; Yes takes the child and its records file.
+        dir.write("records_20261224101112.json", "[]");
+        const QByteArray before = dir.read("children.json");
+        auto question = ModalAnswerer::answer_box(QMessageBox::No);
+        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        QVERIFY(question->shown);
+        QCOMPARE(question->title, QStringLiteral("确认"));
+        QCOMPARE(question->text, QStringLiteral("确定要删除 小明明 吗？相关记录也会被删除。"));
+        QCOMPARE(dir.read("children.json"), before);
+        QVERIFY(dir.exists("records_20261224101112.json"));
+
+        question = ModalAnswerer::answer_box(QMessageBox::Yes);
+        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        QVERIFY(question->shown);
+        QCOMPARE(dir.read("children.json"), QByteArray("[]"));
+        QVERIFY(!dir.exists("records_20261224101112.json"));
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
+        QVERIFY(entries(window.history_child_combo).isEmpty());
+    }
+
+    void new_children_go_last_and_selectors_return_to_the_first()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"甲","gender":"男"},{"id":"b","name":"乙","gender":"女","birthday":"2016-06-06"}])");
+        MainWindow window;
+        window.show();
+        window.history_child_combo->setCurrentIndex(1);
+        fill_child_dialog(QStringLiteral("丙"), false, QDate(2020, 2, 2), QString());
+        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        QCOMPARE(card_texts(window), (QStringList{QStringLiteral("甲;男 | "), QStringLiteral("乙;女 | 2016-06-06"),
+                                                  QStringLiteral("丙;男 | 2020-02-02")}));
+        for (const QComboBox* combo : {window.input_child_combo, window.history_child_combo, window.analysis_child_combo}) {
+            QCOMPARE(entries(combo), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+            QCOMPARE(combo->currentIndex(), 0);
+        }
+    }
+
+    void blank_names_are_refused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("spaces") << QStringLiteral("   ") << QString();
+        QTest::newRow("full-width spaces") << QStringLiteral("\u3000\u3000") << QString();
+        QTest::newRow("em and no-break spaces") << QStringLiteral("\u2003\u00a0 ") << QString();
+        QTest::newRow("surrounded") << QStringLiteral("\u3000 小 红 \t") << QStringLiteral("小 红");
+    }
+    void blank_names_are_refused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        AddChildDialog dialog;
+        dialog.show();
+        type_text(dialog.name_input, typed);
+        type_text(dialog.note_input, QStringLiteral(" 备注 "));
+        const auto warning = ModalAnswerer::answer_box(QMessageBox::Ok);
+        QTest::mouseClick(button_with_text(&dialog, QStringLiteral("保存")), Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QVERIFY(warning->shown);
+            QCOMPARE(warning->title, QStringLiteral("提示"));
+            QCOMPARE(warning->text, QStringLiteral("请输入孩子姓名"));
+            QCOMPARE(warning->icon, QMessageBox::Warning);
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!dialog.child_data);
+            QCOMPARE(dialog.name_input->text(), typed);
+        } else {
+            QVERIFY(!warning->shown);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(dialog.child_data);
+            QCOMPARE(QString::fromStdString(dialog.child_data->dump()),
+                     QStringLiteral(R"({"name":"%1","gender":"男","birthday":"%2","note":" 备注 "})")
+                         .arg(stored, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        }
+    }
+
+    void the_dialog_falls_back_for_odd_stored_children_data()
+    {
+        QTest::addColumn<QByteArray>("child");
+        QTest::addColumn<QString>("gender");
+        QTest::addColumn<QDate>("birthday");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("complete") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04","note":"x"})") << QStringLiteral("女") << QDate(2015, 3, 4);
+        QTest::newRow("no gender, no birthday") << QByteArray(R"({"id":"1","name":"n"})") << QStringLiteral("男") << today;
+        QTest::newRow("unknown gender, empty birthday") << QByteArray(R"({"id":"1","name":"n","gender":"未知","birthday":""})") << QStringLiteral("男") << today;
+        QTest::newRow("birthday in another form") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015/03/04"})") << QStringLiteral("女") << today;
+        QTest::newRow("impossible date") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015-02-30"})") << QStringLiteral("女") << today;
+    }
+    void the_dialog_falls_back_for_odd_stored_children()
+    {
+        QFETCH(QByteArray, child);
+        QFETCH(QString, gender);
+        QFETCH(QDate, birthday);
+        AddChildDialog dialog(nullptr, Child::parse(child.toStdString()));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
+        QCOMPARE(dialog.gender_combo->currentText(), gender);
+        QCOMPARE(dialog.birthday_input->date(), birthday);
+        QTest::mouseClick(button_with_text(&dialog, QStringLiteral("保存")), Qt::LeftButton);
+        QVERIFY(dialog.child_data);
+        QCOMPARE(QString::fromStdString((*dialog.child_data)["gender"].get<std::string>()), gender);
+        QCOMPARE(QString::fromStdString((*dialog.child_data)["birthday"].get<std::string>()),
+                 birthday.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void the_dialog_as_built()
+    {
+        AddChildDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("添加孩子"));
+        QCOMPARE(dialog.size(), QSize(400, 280));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(dialog.name_input->placeholderText(), QStringLiteral("请输入孩子姓名"));
+        QCOMPARE(dialog.note_input->placeholderText(), QStringLiteral("备注信息（可选）"));
+        QCOMPARE(dialog.birthday_input->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(dialog.birthday_input->calendarPopup());
+        QCOMPARE(dialog.birthday_input->date(), QDate::currentDate());
+        QCOMPARE(dialog.gender_combo->count(), 2);
+        QCOMPARE(dialog.gender_combo->itemText(0), QStringLiteral("男"));
+        QCOMPARE(dialog.gender_combo->itemText(1), QStringLiteral("女"));
+    }
+
+    void cancelling_or_closing_changes_nothing()
+    {
+        TempDataDir dir;
+        const QByteArray registry = R"([{"id":"a","name":"甲","gender":"男"}])";
+        dir.write("children.json", registry);
+        MainWindow window;
+        window.show();
+        ModalAnswerer::on_next_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<AddChildDialog*>(modal);
+            type_text(dialog->name_input, QStringLiteral("乙"));
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        });
+        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        ModalAnswerer::on_next_modal([](QWidget* modal) {
+            type_text(qobject_cast<AddChildDialog*>(modal)->name_input, QStringLiteral("丙"));
+            modal->close();
+        });
+        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("编辑")), Qt::LeftButton);
+        QCOMPARE(dir.read("children.json"), registry);
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("甲;男 | ")});
+    }
+
+    void same_names_each_card_acts_on_its_own_child()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"同名","gender":"男"},{"id":"b","name":"同名","gender":"女"}])");
+        dir.write("records_a.json", "[]");
+        dir.write("records_b.json", "[]");
+        MainWindow window;
+        window.show();
+        QCOMPARE(entries(window.analysis_child_combo), (QStringList{QStringLiteral("同名"), QStringLiteral("同名")}));
+        const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
+        QTest::mouseClick(button_with_text(card(window, 1), QStringLiteral("删除")), Qt::LeftButton);
+        QVERIFY(question->shown);
+        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+  {
+    "id": "a",
+    "name": "同名",
+    "gender": "男"
+  }
+])"));
+        QVERIFY(dir.exists("records_a.json"));
+        QVERIFY(!dir.exists("records_b.json"));
+    }
+
+    void a_damaged_registry_is_reported_and_never_written()
+    {
+        TempDataDir dir;
+        const QByteArray damaged = "[{\"id\":\"a\",\"name\":\"甲\",\"gender\":\"男\"},";
+        dir.write("children.json", damaged);
+        auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        MainWindow window;
+        window.show();
+        QVERIFY(box->shown);
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QVERIFY2(box->text.contains(dir.file(QStringLiteral("children.json"))), qPrintable(box->text));
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
+
+        fill_child_dialog(QStringLiteral("新"), false, QDate(2020, 1, 1), QString());
+        box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        QTRY_VERIFY(box->shown);
+        QVERIFY2(box->text.startsWith(QStringLiteral("添加孩子失败: ")), qPrintable(box->text));
+        QVERIFY(box->text.contains(dir.file(QStringLiteral("children.json"))));
+        QCOMPARE(dir.read("children.json"), damaged);
+        QVERIFY(window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestChildrenTab)
+#include "test_children_tab.moc"
