@@ -1,0 +1,600 @@
+// The entry tab: choosing a child, the link to the children tab, and what the
+// entry button leaves on disk and in the other tabs once the form is done.
+#include "app/main_window.h"
+#include "chart/chart_widget.h"
+#include "dialogs/record_dialog.h"
+#include "store/clock.h"
+#include "support/modal_answerer.h"
+#include "support/temp_data_dir.h"
+#include "support/typing.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
+const QByteArray RECORDS_A = R"([{"date":"2026-02-01","naked_right":"5.0","naked_left":"5.0","id":"20260201080000"}])";
+const QByteArray RECORDS_B = R"([{"date":"2026-01-05","time":"09:00","naked_right":"4.7","naked_left":"4.8","id":"20260105090000"}])";
+const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }");
+
+// The record the tests type, as it is written for a child whose file it opens.
+const char NEW_RECORD[] = R"(  {
+    "date": "2026-03-10",
+    "time": "15:20",
+    "location": "北京儿童医院 ",
+    "doctor": "",
+    "correction_method": "框架眼镜",
+    "naked_right": "4.9",
+    "naked_left": "4.8x",
+    "corrected_right": "",
+    "corrected_left": "",
+    "sphere_right": "-0.75",
+    "sphere_left": "-0.50",
+    "cylinder_right": "",
+    "cylinder_left": "",
+    "axis_right": "",
+    "axis_left": "",
+    "iop_right": "",
+    "iop_left": "",
+    "pd": "",
+    "axl_right": "23.45",
+    "axl_left": "23.30",
+    "k1_right": "",
+    "k1_left": "",
+    "k2_right": "",
+    "k2_left": "",
+    "delta_k_right": "",
+    "delta_k_left": "",
+    "wtw_right": "",
+    "wtw_left": "",
+    "pd_bio_right": "",
+    "pd_bio_left": "",
+    "cct_right": "",
+    "cct_left": "",
+    "rt_right": "",
+    "rt_left": "",
+    "notes": "复查",
+    "id": "20260310152030"
+  })";
+
+// The files are written with the platform's line ending; the expected texts
+// here are spelled with LF.
+QByteArray on_disk(const QByteArray& lf_text)
+{
+    QByteArray bytes = lf_text;
+#ifdef Q_OS_WIN
+    bytes.replace("\n", "\r\n");
+#endif
+    return bytes;
+}
+
+QByteArray file_of(std::initializer_list<const char*> records)
+{
+    QByteArray text = "[\n";
+    for (const char* record : records)
+        text += QByteArray(record) + ",\n";
+    text.chop(2);
+    return on_disk(text + "\n]");
+}
+
+QString path_shown(const TempDataDir& dir, const char* name)
+{
+    return QDir::toNativeSeparators(dir.file(QString::fromLatin1(name)));
+}
+
+void freeze_clock(const char* moment)
+{
+    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Clock::set_source([now]() { return now; });
+}
+
+QPushButton* button_with_text(QWidget* root, const QString& text)
+{
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void click(QWidget* root, const QString& caption)
+{
+    QPushButton* button = button_with_text(root, caption);
+    QVERIFY2(button, qPrintable(caption));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void show_tab(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+void choose(QComboBox* combo, int steps_down)
+{
+    combo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < steps_down; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+QList<QStringList> table_rows(const QTableWidget* table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 5; ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("<none>"));
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList cells(const char* date, const char* time, const char* naked, const char* sphere, const char* axl)
+{
+    return {QString::fromUtf8(date), QString::fromUtf8(time), QString::fromUtf8(naked), QString::fromUtf8(sphere),
+            QString::fromUtf8(axl)};
+}
+
+QString summary(const char* date, const char* name, const char* naked, const char* sphere)
+{
+    return QStringLiteral("日期: %1    孩子: %2\n裸眼视力: %3\n球镜: %4")
+        .arg(QString::fromUtf8(date), QString::fromUtf8(name), QString::fromUtf8(naked), QString::fromUtf8(sphere));
+}
+
+// Replaces a field's text the way a person does: select all, then type.
+void retype(QLineEdit* input, const QString& text)
+{
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    type_text(input, text);
+}
+
+// Tabbing into a date or time field selects its first section; the digits
+// then fill one section after the other.
+void type_digits(QAbstractSpinBox* field, const char* digits)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QString::fromLatin1(digits));
+}
+
+void show_page(QTabWidget* pages, int index)
+{
+    show_tab(pages, index);
+}
+
+// Types NEW_RECORD into the form.
+void type_new_record(RecordDialog* dialog)
+{
+    type_digits(dialog->date_input, "20260310");
+    type_digits(dialog->time_input, "1520");
+    retype(dialog->location_input, QStringLiteral("北京儿童医院 "));
+    choose(dialog->correction_combo, 1);
+    retype(dialog->naked_right, QStringLiteral("4.9"));
+    retype(dialog->naked_left, QStringLiteral("4.8x"));
+    retype(dialog->sphere_right, QStringLiteral("-0.75"));
+    retype(dialog->sphere_left, QStringLiteral("-0.50"));
+    show_page(dialog->record_tabs, 1);
+    retype(dialog->axl_right, QStringLiteral("23.45"));
+    retype(dialog->axl_left, QStringLiteral("23.30"));
+    dialog->notes_input->setFocus();
+    type_text(dialog->notes_input, QStringLiteral("复查"));
+}
+
+// Whatever opened as the next modal window; it is closed at once.
+struct SeenWindow {
+    bool shown = false;
+    QString class_name;
+    QString title;
+};
+
+std::shared_ptr<SeenWindow> watch_next_modal()
+{
+    auto seen = std::make_shared<SeenWindow>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        seen->shown = true;
+        seen->class_name = QString::fromLatin1(modal->metaObject()->className());
+        seen->title = modal->windowTitle();
+        modal->close();
+    });
+    return seen;
+}
+
+// What the record form showed, and how it was left.
+struct SeenForm {
+    bool shown = false;
+    QString title;
+    QString child_id;
+    bool active = false;
+    std::shared_ptr<SeenBox> success;
+};
+
+enum class Ending { submit, cancel, close };
+
+// Answers the next modal window as the record form: `fill` types into it,
+// then it is submitted (the success box answered with OK), cancelled or closed.
+std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& fill, Ending ending)
+{
+    auto seen = std::make_shared<SeenForm>();
+    ModalAnswerer::on_next_modal([seen, fill, ending](QWidget* modal) {
+        auto* dialog = qobject_cast<RecordDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->child_id = dialog->child_id;
+        // The answerer's timer does not fire again while this action runs, so
+        // the success box that 提交 opens must be opened after it has returned.
+        QTimer::singleShot(0, dialog, [seen, dialog, fill, ending]() {
+            seen->active = QTest::qWaitForWindowActive(dialog);
+            fill(dialog);
+            if (ending == Ending::submit)
+                QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
+            else if (ending == Ending::cancel)
+                QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+            else
+                dialog->close();
+        });
+    });
+    if (ending == Ending::submit)
+        seen->success = ModalAnswerer::answer_box(QMessageBox::Ok);
+    return seen;
+}
+
+QStringList data_files(const TempDataDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+}
+
+// The analysis as shown: label text, chart labels and title, both series.
+QString analysis_shown(const MainWindow& window)
+{
+    QStringList parts{window.analysis_label->text(), window.chart_widget->labels().join(QLatin1Char(',')),
+                      window.chart_widget->title()};
+    for (const auto* series : {&window.chart_widget->right_data(), &window.chart_widget->left_data()}) {
+        QStringList values;
+        for (const std::optional<double>& value : *series)
+            values << (value ? QString::number(*value) : QStringLiteral("none"));
+        parts << values.join(QLatin1Char(','));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestInputTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ModalAnswerer::close_all_modals();
+        Clock::reset();
+    }
+
+    void the_tab_as_laid_out()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        auto* layout = qobject_cast<QVBoxLayout*>(window.input_tab->layout());
+        QVERIFY(layout);
+        QCOMPARE(layout->spacing(), 15);
+        QCOMPARE(layout->contentsMargins(), QMargins(20, 20, 20, 20));
+        QCOMPARE(layout->count(), 3);
+
+        QWidget* card = layout->itemAt(0)->widget();
+        QVERIFY(card);
+        QCOMPARE(card->styleSheet(), CARD_SHEET);
+        auto* row = qobject_cast<QHBoxLayout*>(card->layout());
+        QVERIFY(row);
+        QCOMPARE(row->count(), 4);
+        auto* caption = qobject_cast<QLabel*>(row->itemAt(0)->widget());
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("选择孩子:"));
+        QCOMPARE(row->itemAt(1)->widget(), window.input_child_combo);
+        QCOMPARE(window.input_child_combo->minimumWidth(), 200);
+        QVERIFY(!window.input_child_combo->isEditable());
+        QVERIFY(row->itemAt(2)->spacerItem());
+        QVERIFY(row->itemAt(2)->expandingDirections() & Qt::Horizontal);
+        auto* link = qobject_cast<QLabel*>(row->itemAt(3)->widget());
+        QVERIFY(link);
+        QCOMPARE(link->text(),
+                 QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"));
+        QCOMPARE(link->textFormat(), Qt::RichText);
+        QCOMPARE(link->styleSheet(), QStringLiteral("color: #4A90E2;"));
+        QVERIFY(!link->openExternalLinks());
+
+        auto* entry = qobject_cast<QPushButton*>(layout->itemAt(1)->widget());
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("📝 录入新记录"));
+        QCOMPARE(entry->styleSheet(), QStringLiteral("QPushButton { padding: 15px; font-size: 16px; }"));
+        QVERIFY(layout->itemAt(2)->spacerItem());
+        QVERIFY(layout->itemAt(2)->expandingDirections() & Qt::Vertical);
+    }
+
+    void the_selector_lists_the_names_in_registry_order()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"b","name":"贝贝","gender":"女"},{"id":"a","name":"安安","gender":"男"},{"id":"c","name":"贝贝","gender":"男"}])");
+        MainWindow window;
+        QCOMPARE(window.input_child_combo->count(), 3);
+        QCOMPARE(window.input_child_combo->itemText(0), QStringLiteral("贝贝"));
+        QCOMPARE(window.input_child_combo->itemText(1), QStringLiteral("安安"));
+        QCOMPARE(window.input_child_combo->itemText(2), QStringLiteral("贝贝"));
+        QCOMPARE(window.input_child_combo->currentIndex(), 0);
+    }
+
+    void any_mouse_button_on_the_link_opens_the_children_tab_data()
+    {
+        QTest::addColumn<int>("button_code");
+        QTest::addColumn<bool>("on_the_text");
+        QTest::newRow("left, on the text") << int(Qt::LeftButton) << true;
+        QTest::newRow("left, beside the text") << int(Qt::LeftButton) << false;
+        QTest::newRow("right") << int(Qt::RightButton) << true;
+        QTest::newRow("middle, beside the text") << int(Qt::MiddleButton) << false;
+        QTest::newRow("back") << int(Qt::BackButton) << true;
+        QTest::newRow("forward") << int(Qt::ForwardButton) << false;
+    }
+    void any_mouse_button_on_the_link_opens_the_children_tab()
+    {
+        QFETCH(int, button_code);
+        QFETCH(bool, on_the_text);
+        const auto button = Qt::MouseButton(button_code);
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 2);
+        QCOMPARE(window.tabs->currentIndex(), 2);
+
+        QLabel* link = nullptr;
+        for (QLabel* label : window.input_tab->findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("管理孩子")))
+                link = label;
+        }
+        QVERIFY(link);
+        const QPoint where = on_the_text ? link->rect().center() : QPoint(1, link->height() - 2);
+        const auto later = watch_next_modal();
+        QTest::mousePress(link, button, Qt::NoModifier, where);
+        QCOMPARE(window.tabs->currentIndex(), 1);
+        QTest::mouseRelease(link, button, Qt::NoModifier, where);
+        QCOMPARE(window.tabs->currentIndex(), 1);
+        QVERIFY(!later->shown);
+        QCOMPARE(window.input_child_combo->currentIndex(), 0);
+        QCOMPARE(dir.read("children.json"), TWO_CHILDREN);
+    }
+
+    void without_children_both_buttons_warn_and_open_nothing_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("entry tab") << 2 << QStringLiteral("📝 录入新记录");
+        QTest::newRow("history tab") << 3 << QStringLiteral("+ 添加记录");
+    }
+    void without_children_both_buttons_warn_and_open_nothing()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, caption);
+        TempDataDir dir;
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, tab);
+        const auto warning = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto later = watch_next_modal();
+        click(window.tabs->widget(tab), caption);
+        QVERIFY(warning->shown);
+        QCOMPARE(warning->title, QStringLiteral("提示"));
+        QCOMPARE(warning->text, QStringLiteral("请先添加孩子"));
+        QCOMPARE(warning->icon, QMessageBox::Warning);
+        QVERIFY2(!later->shown, qPrintable(later->class_name + QLatin1Char(' ') + later->title));
+        QVERIFY(data_files(dir).isEmpty());
+        QCOMPARE(window.tabs->currentIndex(), tab);
+    }
+
+    void an_entry_goes_to_the_chosen_child_and_refreshes_history_and_home_only()
+    {
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_a.json", RECORDS_A);
+        dir.write("records_b.json", RECORDS_B);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 3);
+        choose(window.history_child_combo, 1);
+        show_tab(window.tabs, 4);
+        choose(window.analysis_child_combo, 1);
+        const QString analysis_before = analysis_shown(window);
+        QCOMPARE(window.analysis_label->text(), QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-05"));
+        QCOMPARE(window.last_record_label->text(), summary("2026-02-01", "安安", "右5.0 / 左5.0", "右- / 左-"));
+
+        show_tab(window.tabs, 2);
+        choose(window.input_child_combo, 1);
+        freeze_clock("2026-03-10 15:20:30");
+        const auto form = answer_form(type_new_record, Ending::submit);
+        click(window.input_tab, QStringLiteral("📝 录入新记录"));
+        QVERIFY(form->shown);
+        QVERIFY(form->active);
+        QCOMPARE(form->title, QStringLiteral("视力检查数据录入"));
+        QCOMPARE(form->child_id, QStringLiteral("b"));
+        QVERIFY(form->success->shown);
+        QCOMPARE(form->success->title, QStringLiteral("成功"));
+        QCOMPARE(form->success->text, QStringLiteral("记录保存成功！"));
+
+        QCOMPARE(dir.read("records_b.json"), file_of({NEW_RECORD, R"(  {
+    "date": "2026-01-05",
+    "time": "09:00",
+    "naked_right": "4.7",
+    "naked_left": "4.8",
+    "id": "20260105090000"
+  })"}));
+        QCOMPARE(dir.read("records_a.json"), RECORDS_A);
+        QCOMPARE(table_rows(window.history_table),
+                 (QList<QStringList>{cells("2026-03-10", "15:20", "4.9/4.8x", "-0.75/-0.50", "23.45/23.30"),
+                                     cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
+        QCOMPARE(window.last_record_label->text(), summary("2026-03-10", "贝贝", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
+        QCOMPARE(window.tabs->currentIndex(), 2);
+
+        // The analysis catches up only at its next measure button.
+        QCOMPARE(analysis_shown(window), analysis_before);
+        click(window.analysis_tab, QStringLiteral("裸眼视力"));
+        QCOMPARE(window.analysis_label->text(),
+                 QStringLiteral("共有 2 条检查记录\n最近检查: 2026-03-10\n最早检查: 2026-01-05"));
+    }
+
+    void cancelling_the_form_changes_and_refreshes_nothing_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("cancel button") << int(Ending::cancel);
+        QTest::newRow("window closed") << int(Ending::close);
+    }
+    void cancelling_the_form_changes_and_refreshes_nothing()
+    {
+        QFETCH(int, ending);
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_b.json", RECORDS_B);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 3);
+        choose(window.history_child_combo, 1);
+        show_tab(window.tabs, 2);
+        choose(window.input_child_combo, 1);
+        const QString analysis_before = analysis_shown(window);
+        const QList<QStringList> rows_before = table_rows(window.history_table);
+        const QString summary_before = window.last_record_label->text();
+        // Changed behind the program's back: any refresh would show this record.
+        const QByteArray changed = R"([{"date":"2027-07-07","naked_right":"3.0","id":"x"}])";
+        dir.write("records_b.json", changed);
+
+        const auto form = answer_form(type_new_record, Ending(ending));
+        const auto later = watch_next_modal();
+        click(window.input_tab, QStringLiteral("📝 录入新记录"));
+        QVERIFY(form->shown);
+        QCOMPARE(form->child_id, QStringLiteral("b"));
+        QVERIFY(!later->shown);
+        QCOMPARE(dir.read("records_b.json"), changed);
+        QCOMPARE(data_files(dir), (QStringList{QStringLiteral("children.json"), QStringLiteral("records_b.json")}));
+        QCOMPARE(table_rows(window.history_table), rows_before);
+        QCOMPARE(window.last_record_label->text(), summary_before);
+        QCOMPARE(analysis_shown(window), analysis_before);
+    }
+
+    void started_from_the_history_tab_the_record_goes_to_the_entry_tabs_child()
+    {
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_b.json", RECORDS_B);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 3);
+        choose(window.history_child_combo, 1);
+        QCOMPARE(window.input_child_combo->currentText(), QStringLiteral("安安"));
+        // Changed behind the program's back, so the rebuilt table can be told apart.
+        dir.write("records_b.json", R"([{"date":"2026-01-06","time":"","naked_right":"4.6","id":"2"},{"date":"2026-01-05","id":"1"}])");
+
+        freeze_clock("2026-03-10 15:20:30");
+        const auto form = answer_form(type_new_record, Ending::submit);
+        click(window.history_tab, QStringLiteral("+ 添加记录"));
+        QVERIFY(form->shown);
+        QCOMPARE(form->child_id, QStringLiteral("a"));
+        QVERIFY(form->success->shown);
+        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("贝贝"));
+        QCOMPARE(table_rows(window.history_table),
+                 (QList<QStringList>{cells("2026-01-06", "", "4.6/-", "-/-", "-/-"),
+                                     cells("2026-01-05", "", "-/-", "-/-", "-/-")}));
+        QCOMPARE(window.last_record_label->text(), summary("2026-03-10", "安安", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
+        QCOMPARE(window.tabs->currentIndex(), 3);
+    }
+
+    void of_two_children_with_one_name_the_first_gets_the_record()
+    {
+        TempDataDir dir;
+        const QByteArray registry = R"([{"id":"a","name":"同名","gender":"男"},{"id":"b","name":"同名","gender":"女"}])";
+        dir.write("children.json", registry);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 2);
+        choose(window.input_child_combo, 1);
+        QCOMPARE(window.input_child_combo->currentIndex(), 1);
+        freeze_clock("2026-03-10 15:20:30");
+        const auto form = answer_form(type_new_record, Ending::submit);
+        click(window.input_tab, QStringLiteral("📝 录入新记录"));
+        QCOMPARE(form->child_id, QStringLiteral("a"));
+        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QVERIFY(!dir.exists("records_b.json"));
+        QCOMPARE(dir.read("children.json"), registry);
+    }
+
+    void a_damaged_registry_is_reported_and_nothing_opens_or_is_written()
+    {
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_a.json", RECORDS_A);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 2);
+        const QByteArray damaged = R"([{"id":"a","name":"安安","gender":"男"},)";
+        dir.write("children.json", damaged);
+
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto later = watch_next_modal();
+        click(window.input_tab, QStringLiteral("📝 录入新记录"));
+        QVERIFY(box->shown);
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QVERIFY2(box->text.contains(path_shown(dir, "children.json")), qPrintable(box->text));
+        QVERIFY2(!later->shown, qPrintable(later->class_name + QLatin1Char(' ') + later->title));
+        QCOMPARE(dir.read("children.json"), damaged);
+        QCOMPARE(dir.read("records_a.json"), RECORDS_A);
+        QCOMPARE(data_files(dir), (QStringList{QStringLiteral("children.json"), QStringLiteral("records_a.json")}));
+    }
+
+    void a_damaged_file_in_the_refresh_is_reported_once_and_the_record_kept()
+    {
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_b.json", RECORDS_B);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 3);
+        choose(window.history_child_combo, 1);
+        const QList<QStringList> rows_before = table_rows(window.history_table);
+        const QByteArray damaged = R"([{"date":"2026-01-05","id":"1"})";
+        dir.write("records_b.json", damaged);
+
+        freeze_clock("2026-03-10 15:20:30");
+        const auto form = answer_form(type_new_record, Ending::submit);
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto later = watch_next_modal();
+        click(window.history_tab, QStringLiteral("+ 添加记录"));
+        QVERIFY(form->success->shown);
+        QVERIFY(box->shown);
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QCOMPARE(box->text.count(path_shown(dir, "records_b.json")), 1);
+        QVERIFY(!later->shown);
+        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QCOMPARE(dir.read("records_b.json"), damaged);
+        QCOMPARE(table_rows(window.history_table), rows_before);
+    }
+};
+
+QTEST_MAIN(TestInputTab)
+#include "test_input_tab.moc"
