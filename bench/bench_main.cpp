@@ -1,0 +1,71 @@
+// Our operations against the floor: the same work done directly with the
+// JSON library, a bare table and a bare painter. Run through scripts/bench.sh.
+#include "fixtures.h"
+#include "ratio_reporter.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<RatioReporter::Goal> goals()
+{
+    return {
+        {"S1_read", "S1 read: get_records, 1,000 records", 1.10},
+        {"S2_write", "S2 write: add_record into 1,000 records", 1.15},
+        {"S3_refresh_1x", "S3 refresh: load_children, 20 x 100", 2.5},
+        {"S4_history_1x", "S4 history: load_history, 1,000 records", 1.2},
+        {"S5_chart", "S5 chart: repaint, 1,000 labels x 2 series", 1.2},
+    };
+}
+
+std::vector<RatioReporter::Growth> growths()
+{
+    return {
+        {"S3 refresh, 20 x 100 -> 20 x 1,000", "S3_refresh_1x", "S3_refresh_10x", 11},
+        {"S3 refresh, 20 x 100 -> 200 x 100", "S3_refresh_1x", "S3_refresh_10x_children", 11},
+        {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11},
+    };
+}
+
+// Interleaved repetitions put ours and the floor side by side in time, so a
+// slow stretch of the machine hits both alike.
+std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
+{
+    std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=9",
+                                          "--benchmark_enable_random_interleaving=true",
+                                          "--benchmark_min_time=0.2"};
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]); // later flags win
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+
+    std::vector<std::string> arguments = arguments_with_defaults(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    int count = static_cast<int>(pointers.size());
+    benchmark::Initialize(&count, pointers.data());
+    if (benchmark::ReportUnrecognizedArguments(count, pointers.data()))
+        return 2;
+
+    RatioReporter reporter(goals(), growths());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Fixtures::release_all();
+    return reporter.all_met() ? 0 : 1;
+}

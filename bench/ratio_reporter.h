@@ -1,0 +1,45 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Google Benchmark's console table, followed by one line per scenario: the
+// median of our repetitions, the median of the floor's repetitions measured
+// in the same run, their ratio and its goal; then the growth from 1x to 10x
+// of the data. Benchmarks are named "<scenario>/ours" and "<scenario>/floor".
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Goal {
+        std::string scenario;
+        std::string what;
+        double ratio;
+    };
+    struct Growth {
+        std::string what;
+        std::string small;
+        std::string large;
+        double ratio;
+    };
+
+    RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths);
+
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+
+    // True when every goal and growth bound was met.
+    bool all_met() const { return all_met_; }
+
+private:
+    // Median seconds per iteration, or a negative number when never measured.
+    double median(const std::string& name) const;
+    void print_goals();
+    void print_growths();
+
+    std::vector<Goal> goals_;
+    std::vector<Growth> growths_;
+    std::map<std::string, std::vector<double>> seconds_;
+    bool all_met_ = true;
+};
