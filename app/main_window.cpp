@@ -120,6 +120,8 @@ void MainWindow::init_index_tab()
     last_record_label = new QLabel(QStringLiteral("暂无检查记录"));
     last_record_label->setStyleSheet(EMPTY_SUMMARY_SHEET);
     last_record_label->setAlignment(Qt::AlignCenter);
+    // Names and values are the user's own text, never markup.
+    last_record_label->setTextFormat(Qt::PlainText);
     latest_layout->addWidget(last_record_label);
     layout->addWidget(latest);
 

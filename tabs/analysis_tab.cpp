@@ -129,6 +129,7 @@ void MainWindow::init_analysis_tab()
     analysis_label = new QLabel(NO_DATA_TEXT);
     analysis_label->setStyleSheet(QStringLiteral("color: #999; padding: 20px;"));
     analysis_label->setAlignment(Qt::AlignCenter);
+    analysis_label->setTextFormat(Qt::PlainText);
     analysis_layout->addWidget(analysis_label);
     layout->addWidget(analysis_card);
 

@@ -105,8 +105,10 @@ void MainWindow::add_child_card(const Child& child)
     auto* text_block = new QVBoxLayout;
     auto* name = new QLabel(child_text(child, "name"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    name->setTextFormat(Qt::PlainText); // a name is never markup
     auto* details = new QLabel(child_text(child, "gender") + QStringLiteral(" | ") + child_text(child, "birthday"));
     details->setStyleSheet(QStringLiteral("color: #666; font-size: 13px;"));
+    details->setTextFormat(Qt::PlainText);
     text_block->addWidget(name);
     text_block->addWidget(details);
     layout->addLayout(text_block);

@@ -316,6 +316,18 @@ private slots:
         QVERIFY(!dir.exists("records_b.json"));
     }
 
+    void cards_show_names_as_plain_text()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"<b>甲</b>","gender":"男","birthday":"<br>"}])");
+        MainWindow window;
+        const QList<QLabel*> labels = card(window, 0)->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        for (const QLabel* label : labels)
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("<b>甲</b>;男 | <br>")});
+    }
+
     void a_damaged_registry_is_reported_and_never_written()
     {
         TempDataDir dir;

@@ -149,6 +149,17 @@ private slots:
         QCOMPARE(window.last_record_label->styleSheet(), GREY);
     }
 
+    void names_that_look_like_markup_are_shown_as_typed()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"<b>安</b>&amp;","gender":"男"}])");
+        dir.write("records_a.json", R"([{"date":"2026-01-01","naked_right":"<i>4.0</i>","id":"1"}])");
+        MainWindow window;
+        QCOMPARE(window.last_record_label->textFormat(), Qt::PlainText);
+        QCOMPARE(window.last_record_label->text(),
+                 summary("2026-01-01", "<b>安</b>&amp;", "右<i>4.0</i> / 左-", "右- / 左-"));
+    }
+
     void an_unreadable_records_file_is_reported_and_left_alone()
     {
         TempDataDir dir;

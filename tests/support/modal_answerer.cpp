@@ -45,7 +45,9 @@ void answer_next()
     auto action = std::move(answers.actions.front());
     answers.actions.pop_front();
     answers.answered.append(modal);
-    action(modal);
+    // Run outside this timer's slot: a box the action opens must be answered
+    // by the same timer, and Qt does not re-enter a timer's slot.
+    QTimer::singleShot(0, modal, [action = std::move(action), modal]() { action(modal); });
 }
 
 } // namespace
