@@ -1,0 +1,167 @@
+// libFuzzer target: arbitrary bytes as children.json and as a records file.
+// Whatever the bytes, reading ends in a list or in a StoreError; whatever is
+// accepted is rewritten, re-read to the same objects in the same order, and
+// its rewritten text is a fixed point of rewriting.
+#include "store/child_manager.h"
+#include "store/clock.h"
+#include "store/data_dir.h"
+#include "store/json_file.h"
+#include "store/record_manager.h"
+#include "store/store_error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString CHILD_ID = QStringLiteral("20240102030405");
+
+[[noreturn]] void fail(const char* what, const QByteArray& detail = QByteArray())
+{
+    std::fprintf(stderr, "store fuzz check failed: %s\n%s\n", what, detail.constData());
+    std::abort();
+}
+
+void check(bool condition, const char* what, const QByteArray& detail = QByteArray())
+{
+    if (!condition)
+        fail(what, detail);
+}
+
+QString file_path(const QString& name)
+{
+    return QDir(DATA_DIR).filePath(name);
+}
+
+void put(const QString& name, const char* data, std::size_t size)
+{
+    QFile file(file_path(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+        fail("cannot prepare the input file");
+}
+
+QByteArray take(const QString& name)
+{
+    QFile file(file_path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        fail("a rewritten file cannot be opened");
+    return file.readAll();
+}
+
+bool is_text(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string();
+}
+
+// What every writer of the data files promises, whatever it was given.
+void check_layout(const QByteArray& text)
+{
+    check(!text.startsWith("\xEF\xBB\xBF"), "a byte-order mark was written", text);
+    check(text == "[]" || (text.startsWith("[\n  {") && text.endsWith("\n]")), "the array layout is broken", text);
+    check(!text.contains('\r') && !text.contains('\t'), "a raw control character was written", text);
+}
+
+struct FileKind {
+    QString name;
+    std::vector<Json> (*read)();
+    void (*save)(const std::vector<Json>& list);
+    std::vector<const char*> required;
+    // Adds an object through the store and deletes it again.
+    std::function<void()> add_and_remove;
+};
+
+std::vector<Json> read_children() { return ChildManager::get_children(); }
+void save_children(const std::vector<Json>& list) { ChildManager::save_children(list); }
+std::vector<Json> read_records() { return RecordManager::get_records(CHILD_ID); }
+void save_records(const std::vector<Json>& list) { RecordManager::save_records(CHILD_ID, list); }
+
+void add_and_remove_child()
+{
+    const Child child = ChildManager::add_child(QStringLiteral("小明"), QStringLiteral("男"), QStringLiteral("2018-05-01"));
+    ChildManager::delete_child(QString::fromStdString(child["id"].get<std::string>()));
+}
+
+void add_and_remove_record()
+{
+    Record fields = Json::object();
+    for (const QString& key : RecordManager::field_keys())
+        fields[key.toStdString()] = "4.8";
+    const Record stored = RecordManager::add_record(CHILD_ID, fields);
+    RecordManager::delete_record(CHILD_ID, QString::fromStdString(stored["id"].get<std::string>()));
+}
+
+void exercise(const FileKind& kind, const uint8_t* data, std::size_t size)
+{
+    put(kind.name, reinterpret_cast<const char*>(data), size);
+    std::vector<Json> accepted;
+    try {
+        accepted = kind.read();
+    } catch (const StoreError& error) {
+        check(error.description().contains(kind.name), "an error does not name the file",
+              error.description().toUtf8());
+        return;
+    }
+    for (const Json& object : accepted) {
+        check(object.is_object(), "an accepted element is not an object", QByteArray::fromStdString(object.dump()));
+        for (const char* key : kind.required)
+            check(is_text(object, key), "an accepted object lacks a required text",
+                  QByteArray::fromStdString(object.dump()));
+    }
+
+    kind.save(accepted);
+    const QByteArray rewritten = take(kind.name);
+    check_layout(rewritten);
+    std::vector<Json> reread;
+    try {
+        reread = kind.read();
+    } catch (const StoreError& error) {
+        fail("the rewritten file is refused", error.description().toUtf8() + "\n" + rewritten);
+    }
+    check(reread == accepted, "re-reading gives other objects or another order", rewritten);
+    kind.save(reread);
+    check(take(kind.name) == rewritten, "rewriting is not a fixed point", rewritten);
+
+    kind.add_and_remove();
+    check(take(kind.name) == rewritten, "adding and removing one object changed the others", rewritten);
+}
+
+QTemporaryDir& data_dir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!data_dir().isValid())
+        fail("no temporary data directory");
+    DATA_DIR = data_dir().path();
+    const QDateTime fixed(QDate(2024, 6, 1), QTime(8, 30, 0));
+    Clock::set_source([fixed]() { return fixed; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static const FileKind kinds[] = {
+        {QStringLiteral("children.json"), read_children, save_children, {"id", "name", "gender"}, add_and_remove_child},
+        {QStringLiteral("records_") + CHILD_ID + QStringLiteral(".json"), read_records, save_records, {"id"},
+         add_and_remove_record},
+    };
+    for (const FileKind& kind : kinds)
+        exercise(kind, data, size);
+    return 0;
+}
