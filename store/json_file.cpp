@@ -75,6 +75,37 @@ bool only_white_space(const QByteArray& bytes)
     return true;
 }
 
+// Far deeper than any data file needs. The JSON library copies, compares and
+// writes nested values recursively, so a file nested many thousands deep
+// would otherwise exhaust the stack.
+constexpr int MAX_NESTING = 100;
+
+// The offset of the first "[" or "{" nested deeper than MAX_NESTING, or -1.
+// Brackets within strings do not count.
+int too_deep_at(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool in_string = false;
+    const char* const data = bytes.constData();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = data[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_NESTING)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 Json JsonFile::read_array(const QString& path, const ElementCheck& check)
@@ -100,6 +131,15 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         content.remove(0, 3);
     if (only_white_space(content))
         return Json::array();
+    const int too_deep = too_deep_at(content);
+    if (too_deep >= 0) {
+        const auto where = line_and_column(content, too_deep);
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列起嵌套超过 %4 层")
+                             .arg(shown(path))
+                             .arg(where.first)
+                             .arg(where.second)
+                             .arg(MAX_NESTING));
+    }
     if (!is_valid_utf8(content))
         throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
 
@@ -136,10 +176,14 @@ void JsonFile::write_array(const QString& path, const Json& array)
 {
     const QByteArray text = JsonLayout::to_text(array);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails write() itself: QSaveFile::commit()
+    // overlooks a failed final flush and would put the cut-off file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason_of(file)));
     if (file.write(text) != text.size()) {
-        const QString reason = reason_of(file);
+        // A write cut short by a full disk or a size limit sets no error code.
+        const QString reason =
+            file.error() == QFileDevice::NoError ? QStringLiteral("写入出错，磁盘可能已满") : reason_of(file);
         file.cancelWriting();
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason));
     }
