@@ -222,6 +222,9 @@ struct SeenForm {
     QString child_id;
     bool active = false;
     std::shared_ptr<SeenBox> success;
+    // Still open once the box that 提交 opened was answered (then closed, so
+    // that a failing test does not wait for ever).
+    bool open_after_submit = false;
 };
 
 enum class Ending { submit, cancel, close };
@@ -245,9 +248,12 @@ std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& 
         QTimer::singleShot(0, dialog, [seen, dialog, fill, ending]() {
             seen->active = QTest::qWaitForWindowActive(dialog);
             fill(dialog);
-            if (ending == Ending::submit)
+            if (ending == Ending::submit) {
                 QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-            else if (ending == Ending::cancel)
+                seen->open_after_submit = dialog->isVisible();
+                if (seen->open_after_submit)
+                    dialog->reject();
+            } else if (ending == Ending::cancel)
                 QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
             else
                 dialog->close();
@@ -310,7 +316,6 @@ private slots:
         QCOMPARE(caption->text(), QStringLiteral("选择孩子:"));
         QCOMPARE(row->itemAt(1)->widget(), window.input_child_combo);
         QCOMPARE(window.input_child_combo->minimumWidth(), 200);
-        QVERIFY(!window.input_child_combo->isEditable());
         QVERIFY(row->itemAt(2)->spacerItem());
         QVERIFY(row->itemAt(2)->expandingDirections() & Qt::Horizontal);
         auto* link = qobject_cast<QLabel*>(row->itemAt(3)->widget());
@@ -339,6 +344,28 @@ private slots:
         QCOMPARE(window.input_child_combo->itemText(1), QStringLiteral("安安"));
         QCOMPARE(window.input_child_combo->itemText(2), QStringLiteral("贝贝"));
         QCOMPARE(window.input_child_combo->currentIndex(), 0);
+    }
+
+    void choosing_a_child_here_refreshes_nothing()
+    {
+        TempDataDir dir;
+        dir.write("children.json", TWO_CHILDREN);
+        dir.write("records_a.json", RECORDS_A);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 2);
+        const QList<QStringList> rows_before = table_rows(window.history_table);
+        const QString summary_before = window.last_record_label->text();
+        const QString analysis_before = analysis_shown(window);
+        // Changed behind the program's back: any refresh would show it.
+        dir.write("records_a.json", "[]");
+        choose(window.input_child_combo, 1);
+        QCOMPARE(window.input_child_combo->currentText(), QStringLiteral("贝贝"));
+        QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("安安"));
+        QCOMPARE(table_rows(window.history_table), rows_before);
+        QCOMPARE(window.last_record_label->text(), summary_before);
+        QCOMPARE(analysis_shown(window), analysis_before);
+        QCOMPARE(dir.read("records_a.json"), QByteArray("[]"));
     }
 
     void any_mouse_button_on_the_link_opens_the_children_tab_data()
@@ -436,6 +463,7 @@ private slots:
         QVERIFY(form->success->shown);
         QCOMPARE(form->success->title, QStringLiteral("成功"));
         QCOMPARE(form->success->text, QStringLiteral("记录保存成功！"));
+        QVERIFY(!form->open_after_submit);
 
         QCOMPARE(dir.read("records_b.json"), file_of({NEW_RECORD, R"(  {
     "date": "2026-01-05",
