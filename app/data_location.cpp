@@ -1,11 +1,12 @@
 #include "app/data_location.h"
 
+#include "app/plain_message_box.h"
 #include "store/data_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+
 
 QString DataLocation::default_path()
 {
@@ -44,7 +45,6 @@ bool DataLocation::prepare(const QString& path)
     QString reason;
     if (create(path, &reason))
         return true;
-    QMessageBox::critical(nullptr, QStringLiteral("错误"),
-                          QStringLiteral("无法创建数据目录 “%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+    PlainMessageBox::critical(nullptr, QStringLiteral("无法创建数据目录 “%1”：%2").arg(QDir::toNativeSeparators(path), reason));
     return false;
 }

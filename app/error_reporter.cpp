@@ -1,6 +1,6 @@
 #include "app/error_reporter.h"
 
-#include <QMessageBox>
+#include "app/plain_message_box.h"
 
 ErrorReporter::ErrorReporter(QWidget* parent)
     : parent_(parent)
@@ -13,13 +13,22 @@ void ErrorReporter::report(const QString& description)
         show(description);
         return;
     }
-    if (!pending_.contains(description))
-        pending_.append(description);
+    // A failure already told, perhaps behind a prefix such as "删除孩子失败: ",
+    // is not told again.
+    for (QString& told : pending_) {
+        if (told.contains(description))
+            return;
+        if (description.contains(told)) {
+            told = description;
+            return;
+        }
+    }
+    pending_.append(description);
 }
 
 void ErrorReporter::show(const QString& text)
 {
-    QMessageBox::critical(parent_, QStringLiteral("错误"), text);
+    PlainMessageBox::critical(parent_, text);
 }
 
 ErrorReporter::Batch::Batch(ErrorReporter& reporter, const QString& prefix)

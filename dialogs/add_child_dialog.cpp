@@ -1,5 +1,6 @@
 #include "dialogs/add_child_dialog.h"
 
+#include "app/plain_message_box.h"
 #include "app/style_sheet.h"
 #include "store/field_text.h"
 
@@ -47,6 +48,7 @@ void AddChildDialog::init_ui()
     birthday_input = new QDateEdit;
     birthday_input->setCalendarPopup(true);
     birthday_input->setDisplayFormat(DATE_FORMAT);
+    birthday_input->setMinimumDate(QDate(100, 1, 1)); // the earliest Qt allows; its default, 1752, would rewrite older dates
     birthday_input->setDate(QDate::currentDate());
     note_input = new QLineEdit;
     note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
@@ -103,7 +105,6 @@ void AddChildDialog::save()
         child_data = std::move(data);
         accept();
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, QStringLiteral("错误"),
-                              QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));
+        PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));
     }
 }

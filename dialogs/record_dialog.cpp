@@ -1,5 +1,6 @@
 #include "dialogs/record_dialog.h"
 
+#include "app/plain_message_box.h"
 #include "app/style_sheet.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
@@ -119,6 +120,7 @@ QGroupBox* RecordDialog::build_common_group()
     date_input = new QDateEdit;
     date_input->setCalendarPopup(true);
     date_input->setDisplayFormat(DATE_FORMAT);
+    date_input->setMinimumDate(QDate(100, 1, 1)); // the earliest Qt allows; its default, 1752, would rewrite older dates
     date_input->setDate(built_at.date());
     time_input = new QTimeEdit;
     time_input->setDisplayFormat(TIME_FORMAT);
@@ -311,7 +313,7 @@ void RecordDialog::save()
             RecordManager::add_record(child_id, collected_fields());
     } catch (const StoreError& error) {
         // Nothing typed is lost: the form stays as it is for another try.
-        QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("保存失败: ") + error.description());
+        PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + error.description());
         return;
     }
     QMessageBox::information(this, QStringLiteral("成功"), QStringLiteral("记录保存成功！"));

@@ -1,6 +1,7 @@
 // The children tab and the central refresh that keeps every tab in step.
 #include "app/main_window.h"
 
+#include "app/plain_message_box.h"
 #include "dialogs/add_child_dialog.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
@@ -174,10 +175,8 @@ void MainWindow::edit_child(const Child& child)
 
 void MainWindow::delete_child(const Child& child)
 {
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("确认"),
-        QStringLiteral("确定要删除 ") + child_text(child, "name") + QStringLiteral(" 吗？相关记录也会被删除。"),
-        QMessageBox::Yes | QMessageBox::No);
+    const auto answer = PlainMessageBox::question(
+        this, QStringLiteral("确定要删除 ") + child_text(child, "name") + QStringLiteral(" 吗？相关记录也会被删除。"));
     if (answer != QMessageBox::Yes)
         return;
     ErrorReporter::Batch batch(errors);

@@ -237,6 +237,7 @@ private slots:
         QTest::newRow("no gender, no birthday") << QByteArray(R"({"id":"1","name":"n"})") << QStringLiteral("男") << today;
         QTest::newRow("unknown gender, empty birthday") << QByteArray(R"({"id":"1","name":"n","gender":"未知","birthday":""})") << QStringLiteral("男") << today;
         QTest::newRow("birthday in another form") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015/03/04"})") << QStringLiteral("女") << today;
+        QTest::newRow("a date before the calendar reform") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"1700-01-01"})") << QStringLiteral("女") << QDate(1700, 1, 1);
         QTest::newRow("impossible date") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015-02-30"})") << QStringLiteral("女") << today;
     }
     void the_dialog_falls_back_for_odd_stored_children()
@@ -326,6 +327,27 @@ private slots:
         for (const QLabel* label : labels)
             QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("<b>甲</b>;男 | <br>")});
+    }
+
+    void a_registry_damaged_meanwhile_is_told_once_per_action()
+    {
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"<i>甲</i>","gender":"男"}])");
+        MainWindow window;
+        window.show();
+        const QByteArray damaged = "[{\"id\": \"a\"";
+        dir.write("children.json", damaged);
+
+        const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto error = ModalAnswerer::answer_box(QMessageBox::Ok);
+        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        QTRY_VERIFY(error->shown);
+        QCOMPARE(question->text, QStringLiteral("确定要删除 <i>甲</i> 吗？相关记录也会被删除。"));
+        QVERIFY2(error->text.startsWith(QStringLiteral("删除孩子失败: 文件 “")), qPrintable(error->text));
+        QVERIFY2(!error->text.contains(QLatin1Char('\n')), qPrintable(error->text));
+        QCOMPARE(error->text.count(dir.file(QStringLiteral("children.json"))), 1);
+        QCOMPARE(dir.read("children.json"), damaged);
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
     }
 
     void a_damaged_registry_is_reported_and_never_written()
