@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -323,10 +322,8 @@ struct SeenForm {
 enum class Ending { submit, cancel, close, submit_then_cancel };
 
 // Answers the next modal window as the record form: once it is the active
-// window `fill` types into it; then it is submitted, cancelled or closed.
-// The answerer's timer does not fire while one of its answers runs, so the
-// form is worked from the form's own event loop, where the box that 提交
-// opens can be answered.
+// window (the date and time fields take digits only then) `fill` types into
+// it; then it is submitted, cancelled or closed.
 std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& fill, Ending ending)
 {
     auto seen = std::make_shared<SeenForm>();
@@ -339,22 +336,20 @@ std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& 
         seen->shown = true;
         seen->title = dialog->windowTitle();
         seen->child_id = dialog->child_id;
-        QTimer::singleShot(0, dialog, [seen, dialog, fill, ending]() {
-            seen->active = QTest::qWaitForWindowActive(dialog);
-            fill(dialog);
-            if (ending == Ending::submit || ending == Ending::submit_then_cancel) {
-                QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-                seen->open_after_submit = dialog->isVisible();
-                seen->naked_right_after_submit = dialog->naked_right->text();
-                // A form left open by a failing submission must not wait for ever.
-                if (seen->open_after_submit && ending == Ending::submit)
-                    dialog->reject();
-            }
-            if (ending == Ending::cancel || ending == Ending::submit_then_cancel)
-                QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
-            if (ending == Ending::close)
-                dialog->close();
-        });
+        seen->active = QTest::qWaitForWindowActive(dialog);
+        fill(dialog);
+        if (ending == Ending::submit || ending == Ending::submit_then_cancel) {
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
+            seen->open_after_submit = dialog->isVisible();
+            seen->naked_right_after_submit = dialog->naked_right->text();
+            // A form left open by a failing submission must not wait for ever.
+            if (seen->open_after_submit && ending == Ending::submit)
+                dialog->reject();
+        }
+        if (ending == Ending::cancel || ending == Ending::submit_then_cancel)
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        if (ending == Ending::close)
+            dialog->close();
     });
     if (ending == Ending::submit || ending == Ending::submit_then_cancel)
         seen->box = ModalAnswerer::answer_box(QMessageBox::Ok);
@@ -601,6 +596,7 @@ private slots:
         }, Ending::submit);
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->shown);
+        QVERIFY(form->active);
         QCOMPARE(form->title, QStringLiteral("修改检查数据"));
         QCOMPARE(form->child_id, QStringLiteral("a"));
         QCOMPARE(*opened, (QStringList{QStringLiteral("2026-05-20"), QStringLiteral("08:30"), QStringLiteral("4.8"),

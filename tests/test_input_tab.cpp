@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -243,21 +242,19 @@ std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& 
         seen->shown = true;
         seen->title = dialog->windowTitle();
         seen->child_id = dialog->child_id;
-        // The answerer's timer does not fire again while this action runs, so
-        // the success box that 提交 opens must be opened after it has returned.
-        QTimer::singleShot(0, dialog, [seen, dialog, fill, ending]() {
-            seen->active = QTest::qWaitForWindowActive(dialog);
-            fill(dialog);
-            if (ending == Ending::submit) {
-                QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-                seen->open_after_submit = dialog->isVisible();
-                if (seen->open_after_submit)
-                    dialog->reject();
-            } else if (ending == Ending::cancel)
-                QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
-            else
-                dialog->close();
-        });
+        // The date and time fields take digits only once the form is active.
+        seen->active = QTest::qWaitForWindowActive(dialog);
+        fill(dialog);
+        if (ending == Ending::submit) {
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
+            seen->open_after_submit = dialog->isVisible();
+            if (seen->open_after_submit)
+                dialog->reject();
+        } else if (ending == Ending::cancel) {
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        } else {
+            dialog->close();
+        }
     });
     if (ending == Ending::submit)
         seen->success = ModalAnswerer::answer_box(QMessageBox::Ok);
