@@ -40,6 +40,16 @@ QString reason_of(const QFileDevice& file)
     return detail.isEmpty() ? reason : reason + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
+// Opening for a save creates a temporary file beside the target, so when it
+// fails the file or its folder cannot be written to; Qt calls that a write
+// error, which must not read as a full disk.
+QString unwritable_reason(const QFileDevice& file)
+{
+    const QString reason = QStringLiteral("文件或其所在的文件夹不可写入（可能是只读的，或没有权限）");
+    const QString detail = file.errorString();
+    return detail.isEmpty() ? reason : reason + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
 bool is_valid_utf8(const QByteArray& bytes)
 {
     QTextCodec::ConverterState state;
@@ -179,7 +189,7 @@ void JsonFile::write_array(const QString& path, const Json& array)
     // Unbuffered, so that a full disk fails write() itself: QSaveFile::commit()
     // overlooks a failed final flush and would put the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason_of(file)));
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), unwritable_reason(file)));
     if (file.write(text) != text.size()) {
         // A write cut short by a full disk or a size limit sets no error code.
         const QString reason =

@@ -349,12 +349,16 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("operation");
-        const std::pair<const char*, int> faults[] = {
-            {"read-only directory", 0}, {"disk full", 1}, {"file size limit", 2}};
-        for (const auto& fault : faults) {
+        QTest::addColumn<QString>("reason");
+        const char* const faults[][2] = {
+            {"read-only directory", "：文件或其所在的文件夹不可写入（可能是只读的，或没有权限）"},
+            {"disk full", "：磁盘空间不足或系统资源不足"},
+            {"file size limit", "：写入出错，磁盘可能已满"},
+        };
+        for (int fault = 0; fault < 3; ++fault) {
             for (const Operation& operation : operations()) {
-                QTest::addRow("%s, %s", fault.first, operation.name)
-                    << fault.second << QString::fromLatin1(operation.name);
+                QTest::addRow("%s, %s", faults[fault][0], operation.name)
+                    << fault << QString::fromLatin1(operation.name) << QString::fromUtf8(faults[fault][1]);
             }
         }
     }
@@ -364,6 +368,7 @@ private slots:
 #ifdef Q_OS_UNIX
         QFETCH(int, fault);
         QFETCH(QString, operation);
+        QFETCH(QString, reason);
         const Operation& op = operation_named(operation);
         TempDataDir root;
         FaultyDisk disk(root.path(), static_cast<Fault>(fault));
@@ -377,7 +382,8 @@ private slots:
         const QString failure = failure_of(op.run);
         disk.disarm();
 
-        QVERIFY2(failure.startsWith(QStringLiteral("无法保存文件 “")) && failure.contains(op.file), qPrintable(failure));
+        QVERIFY2(failure.startsWith(QStringLiteral("无法保存文件 “")) && failure.contains(op.file) && failure.contains(reason),
+                 qPrintable(failure));
         QCOMPARE(read_file(QStringLiteral("children.json")), REGISTRY);
         QCOMPARE(read_file(RECORDS_NAME), RECORDS);
         QCOMPARE(listing(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));

@@ -1,0 +1,479 @@
+// What the user meets when the disk misbehaves in the middle of a change made
+// through the window: the "错误" box, never the success box, and the data
+// files exactly as they were.
+#include "app/main_window.h"
+#include "dialogs/add_child_dialog.h"
+#include "dialogs/record_dialog.h"
+#include "store/data_dir.h"
+#include "support/modal_answerer.h"
+#include "support/temp_data_dir.h"
+#include "support/typing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// POSIX-only fault injection (mounts and file-size limits). All of it lives
+// here; elsewhere the tests that need it are skipped.
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Fault { read_only, disk_full, size_limit, records_directory };
+
+// Mounts made by this process stay in a mount namespace of its own, so they
+// vanish with it even when a test dies half-way.
+bool private_mounts()
+{
+    static const bool available = geteuid() == 0 && unshare(CLONE_NEWNS) == 0
+        && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return available;
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A data directory, root/data, on which one fault can be switched on and off.
+// Root ignores permissions, so there the directory is made read-only by a
+// read-only bind mount; the full disk is a small tmpfs with a filler file
+// beside the data directory; the size limit is RLIMIT_FSIZE at 0 bytes; or
+// the records file `records_name` is swapped for a directory.
+class FaultyDisk {
+public:
+    FaultyDisk(const QString& root, Fault fault, const QString& records_name)
+        : fault_(fault)
+        , disk_(fault == Fault::disk_full ? root + QStringLiteral("/disk") : root)
+        , records_name_(records_name)
+    {
+        if (fault_ == Fault::disk_full) {
+            QDir().mkpath(disk_);
+            mounted_disk_ = private_mounts() && mount("tmpfs", native(disk_).constData(), "tmpfs", 0, "size=256k") == 0;
+        }
+        QDir().mkpath(data_dir());
+    }
+    ~FaultyDisk()
+    {
+        disarm();
+        if (mounted_disk_)
+            umount2(native(disk_).constData(), MNT_DETACH);
+    }
+    FaultyDisk(const FaultyDisk&) = delete;
+    FaultyDisk& operator=(const FaultyDisk&) = delete;
+
+    QString data_dir() const { return disk_ + QStringLiteral("/data"); }
+    QString records_path() const { return data_dir() + QLatin1Char('/') + records_name_; }
+
+    // Why the fault cannot be made on this machine; empty when it can.
+    QString unavailable() const
+    {
+        if (fault_ == Fault::disk_full && !mounted_disk_)
+            return QStringLiteral("a full disk needs root and a tmpfs mount");
+        if (fault_ == Fault::read_only && geteuid() == 0 && !private_mounts())
+            return QStringLiteral("a read-only directory for root needs a bind mount");
+        return QString();
+    }
+
+    bool arm()
+    {
+        armed_ = true;
+        const QByteArray data = native(data_dir());
+        switch (fault_) {
+        case Fault::read_only:
+            if (geteuid() != 0)
+                return chmod(data.constData(), 0555) == 0;
+            return mount(data.constData(), data.constData(), nullptr, MS_BIND, nullptr) == 0
+                && mount(nullptr, data.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        case Fault::disk_full:
+            return fill_disk();
+        case Fault::size_limit:
+            return limit_file_size();
+        case Fault::records_directory:
+            return QFile::remove(records_path()) && QDir().mkpath(records_path() + QStringLiteral("/inside"));
+        }
+        return false;
+    }
+
+    void disarm()
+    {
+        if (!armed_)
+            return;
+        armed_ = false;
+        const QByteArray data = native(data_dir());
+        switch (fault_) {
+        case Fault::read_only:
+            if (geteuid() != 0)
+                chmod(data.constData(), 0700);
+            else
+                umount2(data.constData(), MNT_DETACH);
+            break;
+        case Fault::disk_full:
+            QFile::remove(disk_ + QStringLiteral("/filler"));
+            break;
+        case Fault::size_limit:
+            setrlimit(RLIMIT_FSIZE, &saved_limit_);
+            std::signal(SIGXFSZ, saved_handler_);
+            break;
+        case Fault::records_directory:
+            break;
+        }
+    }
+
+private:
+    bool fill_disk() const
+    {
+        const int fd = open(native(disk_ + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        while (write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        close(fd);
+        return full;
+    }
+
+    bool limit_file_size()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        // Without this the kernel kills the process instead of failing the write.
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved_limit_;
+        none.rlim_cur = 0;
+        return setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+
+    const Fault fault_;
+    const QString disk_;
+    const QString records_name_;
+    bool mounted_disk_ = false;
+    bool armed_ = false;
+    rlimit saved_limit_{};
+    void (*saved_handler_)(int) = SIG_DFL;
+};
+
+} // namespace
+#endif
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const QString RECORDS_NAME = QStringLiteral("records_20260101080000.json");
+
+const QByteArray REGISTRY = R"([
+  {
+    "id": "20260101080000",
+    "name": "小明",
+    "gender": "男",
+    "birthday": "2018-05-01",
+    "note": "左眼弱"
+  }
+])";
+
+const QByteArray RECORDS = R"([
+  {
+    "date": "2026-03-01",
+    "time": "09:00",
+    "naked_right": "4.8",
+    "naked_left": "4.6",
+    "notes": "复查",
+    "id": "20260301090000"
+  }
+])";
+
+QPushButton* button_with_text(QWidget* root, const QString& text)
+{
+    if (!root)
+        return nullptr;
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+QWidget* first_card(const MainWindow& window)
+{
+    QLayoutItem* item = window.children_container_layout->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+// The labels of every child card (or of the empty state), as shown.
+QStringList card_texts(const MainWindow& window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.children_container_layout->count(); ++i) {
+        QWidget* card = window.children_container_layout->itemAt(i)->widget();
+        if (auto* only = qobject_cast<QLabel*>(card)) {
+            texts << only->text();
+            continue;
+        }
+        QStringList labels;
+        for (QLabel* label : card->findChildren<QLabel*>())
+            labels << label->text();
+        texts << labels.join(QLatin1Char(';'));
+    }
+    return texts;
+}
+
+QStringList history_dates(const MainWindow& window)
+{
+    QStringList dates;
+    for (int row = 0; row < window.history_table->rowCount(); ++row)
+        dates << (window.history_table->item(row, 0) ? window.history_table->item(row, 0)->text() : QString());
+    return dates;
+}
+
+void click(QPushButton* button)
+{
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What the record form showed around its failed submit.
+struct FormSeen {
+    bool shown = false;
+    bool open_after_failure = false;
+    QString typed_after_failure;
+};
+
+// Answers the record form: types a place, presses 提交, notes whether the form
+// is still there with the text in it once the error box was answered, and
+// then presses 取消.
+std::shared_ptr<FormSeen> submit_record_form()
+{
+    auto seen = std::make_shared<FormSeen>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        auto* dialog = qobject_cast<RecordDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        dialog->location_input->selectAll();
+        type_text(dialog->location_input, QStringLiteral("社区医院"));
+        QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
+        seen->open_after_failure = dialog->isVisible();
+        seen->typed_after_failure = dialog->location_input->text();
+        QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+    });
+    return seen;
+}
+
+// Answers the child form: puts `name` in and presses 保存.
+void save_child_form(const QString& name)
+{
+    ModalAnswerer::on_next_modal([name](QWidget* modal) {
+        auto* dialog = qobject_cast<AddChildDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        dialog->name_input->selectAll();
+        type_text(dialog->name_input, name);
+        QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
+    });
+}
+
+enum class Action { new_record, edit_record, delete_record, add_child, edit_child, delete_child };
+
+struct ActionInfo {
+    Action action;
+    const char* name;
+    const char* prefix;
+    bool on_records;
+};
+
+const ActionInfo ACTIONS[] = {
+    {Action::new_record, "record form submit (new)", "保存失败: ", true},
+    {Action::edit_record, "record form submit (edit)", "保存失败: ", true},
+    {Action::delete_record, "delete record", "删除记录失败: ", true},
+    {Action::add_child, "add child", "添加孩子失败: ", false},
+    {Action::edit_child, "edit child", "编辑孩子失败: ", false},
+    {Action::delete_child, "delete child", "删除孩子失败: ", false},
+};
+
+// Schedules the answer to the form or question that `action` opens first.
+std::shared_ptr<FormSeen> answer_first_window(Action action)
+{
+    switch (action) {
+    case Action::new_record:
+    case Action::edit_record:
+        return submit_record_form();
+    case Action::add_child:
+        save_child_form(QStringLiteral("小红"));
+        break;
+    case Action::edit_child:
+        save_child_form(QStringLiteral("小明明"));
+        break;
+    case Action::delete_record:
+    case Action::delete_child:
+        ModalAnswerer::answer_box(QMessageBox::Yes);
+        break;
+    }
+    return nullptr;
+}
+
+// Presses the button that starts `action`, on its tab.
+void start(Action action, MainWindow& window)
+{
+    switch (action) {
+    case Action::new_record:
+        window.tabs->setCurrentIndex(2);
+        click(button_with_text(window.input_tab, QStringLiteral("📝 录入新记录")));
+        break;
+    case Action::edit_record:
+    case Action::delete_record:
+        window.tabs->setCurrentIndex(3);
+        click(button_with_text(window.history_table->cellWidget(0, 5),
+                               action == Action::edit_record ? QStringLiteral("编辑") : QStringLiteral("删除")));
+        break;
+    case Action::add_child:
+        window.tabs->setCurrentIndex(1);
+        click(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")));
+        break;
+    case Action::edit_child:
+    case Action::delete_child:
+        window.tabs->setCurrentIndex(1);
+        click(button_with_text(first_card(window),
+                               action == Action::edit_child ? QStringLiteral("编辑") : QStringLiteral("删除")));
+        break;
+    }
+}
+
+QByteArray read_data_file(const QString& name)
+{
+    QFile file(QDir(DATA_DIR).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void write_data_file(const QString& name, const QByteArray& bytes)
+{
+    QFile file(QDir(DATA_DIR).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+class TestGuiFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ModalAnswerer::close_all_modals(); }
+
+    void a_change_that_cannot_be_stored_is_told_and_loses_nothing_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        struct FaultRow {
+            const char* name;
+            Fault fault;
+            const char* reason;
+        };
+        const FaultRow faults[] = {
+            {"read-only directory", Fault::read_only, "：文件或其所在的文件夹不可写入（可能是只读的，或没有权限）"},
+            {"disk full", Fault::disk_full, "：磁盘空间不足或系统资源不足"},
+            {"file size limit", Fault::size_limit, "：写入出错，磁盘可能已满"},
+            {"records file is a directory", Fault::records_directory, "：它不是普通文件"},
+        };
+        for (const ActionInfo& info : ACTIONS) {
+            for (const FaultRow& fault : faults) {
+                const bool on_directory = fault.fault == Fault::records_directory;
+                // Children are added and edited without the records file.
+                if (on_directory && !info.on_records && info.action != Action::delete_child)
+                    continue;
+                const bool deleting = on_directory && info.action == Action::delete_child;
+                QTest::addRow("%s, %s", info.name, fault.name)
+                    << int(info.action) << int(fault.fault) << QString::fromUtf8(deleting ? "：Is a directory" : fault.reason);
+            }
+        }
+    }
+
+    void a_change_that_cannot_be_stored_is_told_and_loses_nothing()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(int, action);
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        const ActionInfo& info = ACTIONS[action];
+        const bool records_directory = static_cast<Fault>(fault) == Fault::records_directory;
+        TempDataDir root;
+        FaultyDisk disk(root.path(), static_cast<Fault>(fault), RECORDS_NAME);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(disk.unavailable()));
+        DATA_DIR = disk.data_dir();
+        write_data_file(QStringLiteral("children.json"), REGISTRY);
+        write_data_file(RECORDS_NAME, RECORDS);
+        MainWindow window;
+        window.show();
+        QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
+
+        QVERIFY(disk.arm());
+        const std::shared_ptr<FormSeen> form = answer_first_window(info.action);
+        const auto error = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto anything_after = ModalAnswerer::answer_box(QMessageBox::Ok);
+        start(info.action, window);
+        disk.disarm();
+
+        QVERIFY(error->shown);
+        QCOMPARE(error->title, QStringLiteral("错误"));
+        QCOMPARE(error->icon, QMessageBox::Critical);
+        const QString named = info.on_records || records_directory ? RECORDS_NAME : QStringLiteral("children.json");
+        QVERIFY2(error->text.startsWith(QString::fromUtf8(info.prefix)) && error->text.contains(named)
+                     && error->text.contains(reason),
+                 qPrintable(error->text));
+        QVERIFY2(!anything_after->shown, qPrintable(anything_after->title + QLatin1Char(' ') + anything_after->text));
+        if (form) {
+            QVERIFY(form->shown);
+            QVERIFY(form->open_after_failure);
+            QCOMPARE(form->typed_after_failure, QStringLiteral("社区医院"));
+        }
+
+        // Deleting a child goes through once its registry entry is written;
+        // only the directory in place of its records file stays.
+        const bool child_gone = records_directory && info.action == Action::delete_child;
+        QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : REGISTRY);
+        if (records_directory)
+            QVERIFY(QFileInfo(disk.records_path() + QStringLiteral("/inside")).isDir());
+        else
+            QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
+        QCOMPARE(QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        if (child_gone) {
+            QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
+            QCOMPARE(history_dates(window), QStringList());
+        } else {
+            QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;男 | 2018-05-01")});
+            QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
+        }
+#else
+        QSKIP("fault injection needs POSIX");
+#endif
+    }
+};
+
+QTEST_MAIN(TestGuiFaults)
+#include "test_gui_faults.moc"
