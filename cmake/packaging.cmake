@@ -1,0 +1,40 @@
+# The installed program is one folder that can live anywhere the user can
+# write: the executable (which makes KelvaroData beside itself on first start),
+# the menu entry and the icon. The archive holds that same folder.
+
+# Installing into /usr/local would put the data directory there too, where a
+# parent cannot write; the build tree is the harmless default.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX "${CMAKE_BINARY_DIR}/Kelvaro" CACHE PATH "Folder the program is installed into" FORCE)
+endif()
+
+if(NOT WIN32)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.desktop DESTINATION .)
+endif()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.svg DESTINATION .)
+
+# On Windows the Qt libraries and plugins must sit beside kelvaro.exe.
+if(WIN32)
+  find_program(KELVARO_WINDEPLOYQT windeployqt HINTS "${Qt5_DIR}/../../../bin")
+  if(NOT KELVARO_WINDEPLOYQT)
+    message(WARNING "windeployqt not found: the installed folder will lack the Qt libraries")
+  else()
+    install(CODE "
+      execute_process(COMMAND \"${KELVARO_WINDEPLOYQT}\" $<IF:$<CONFIG:Debug>,--debug,--release> --no-translations
+                              \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:kelvaro>\" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"windeployqt failed: \${status}\")
+      endif()")
+  endif()
+endif()
+
+# One folder named Kelvaro inside the archive, whatever the version: unpacking
+# a newer archive over an older one replaces the program and keeps KelvaroData.
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME Kelvaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "视力检查记录表: children's eye examination records")
+set(CPACK_PACKAGE_FILE_NAME "Kelvaro-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/Kelvaro")
+include(CPack)
