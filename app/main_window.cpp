@@ -61,19 +61,21 @@ void MainWindow::init_ui()
     tabs = new QTabWidget;
     setCentralWidget(tabs);
 
-    const std::pair<QWidget**, QString> pages[] = {
-        {&index_tab, QStringLiteral("首页")},         {&children_tab, QStringLiteral("孩子管理")},
-        {&input_tab, QStringLiteral("录入数据")},     {&history_tab, QStringLiteral("历史记录")},
-        {&analysis_tab, QStringLiteral("数据分析")},
+    // Each page is built right after it is added, in tab order.
+    const auto add_page = [this](QWidget*& page, const QString& caption) {
+        page = new QWidget;
+        tabs->addTab(page, caption);
     };
-    void (MainWindow::*const builders[])() = {&MainWindow::init_index_tab, &MainWindow::init_children_tab,
-                                              &MainWindow::init_input_tab, &MainWindow::init_history_tab,
-                                              &MainWindow::init_analysis_tab};
-    for (int i = 0; i < 5; ++i) {
-        *pages[i].first = new QWidget;
-        tabs->addTab(*pages[i].first, pages[i].second);
-        (this->*builders[i])();
-    }
+    add_page(index_tab, QStringLiteral("首页"));
+    init_index_tab();
+    add_page(children_tab, QStringLiteral("孩子管理"));
+    init_children_tab();
+    add_page(input_tab, QStringLiteral("录入数据"));
+    init_input_tab();
+    add_page(history_tab, QStringLiteral("历史记录"));
+    init_history_tab();
+    add_page(analysis_tab, QStringLiteral("数据分析"));
+    init_analysis_tab();
 }
 
 void MainWindow::init_index_tab()
