@@ -20,6 +20,7 @@
 // POSIX-only fault injection (mounts, file-size limits, fork and kill). All of
 // it lives here; elsewhere the tests that need it are skipped.
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
@@ -58,6 +59,7 @@ public:
                 && mount("tmpfs", QFile::encodeName(disk_).constData(), "tmpfs", 0, "size=256k") == 0;
         }
         QDir().mkpath(data_dir());
+        path_ = QFile::encodeName(data_dir());
     }
     ~FaultyDisk()
     {
@@ -117,12 +119,7 @@ public:
     }
 
 private:
-    QByteArray path_bytes() const { return QFile::encodeName(data_dir()); }
-    const char* path() const
-    {
-        path_cache_ = path_bytes();
-        return path_cache_.constData();
-    }
+    const char* path() const { return path_.constData(); }
     QString filler() const { return disk_ + QStringLiteral("/filler"); }
 
     bool bind_read_only() const
@@ -160,7 +157,7 @@ private:
     bool armed_ = false;
     rlimit saved_limit_{};
     void (*saved_handler_)(int) = SIG_DFL;
-    mutable QByteArray path_cache_;
+    QByteArray path_;
 };
 
 // Runs `save` over and over in a child process, which reports each finished

@@ -9,7 +9,6 @@
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -375,6 +374,27 @@ void write_data_file(const QString& name, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// The data files are as the test wrote them (or the registry empty when
+// `child_gone`; `records_directory` still a directory when given), and the
+// children tab and the history table show what they hold.
+void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory)
+{
+    QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : REGISTRY);
+    if (!records_directory.isEmpty())
+        QVERIFY(QFileInfo(records_directory + QStringLiteral("/inside")).isDir());
+    else
+        QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
+    QCOMPARE(QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+    if (child_gone) {
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
+        QCOMPARE(history_dates(window), QStringList());
+    } else {
+        QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;男 | 2018-05-01")});
+        QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
+    }
+}
+
 } // namespace
 
 class TestGuiFaults : public QObject {
@@ -407,7 +427,7 @@ private slots:
                     continue;
                 const bool deleting = on_directory && info.action == Action::delete_child;
                 QTest::addRow("%s, %s", info.name, fault.name)
-                    << int(info.action) << int(fault.fault) << QString::fromUtf8(deleting ? "：Is a directory" : fault.reason);
+                    << int(info.action) << int(fault.fault) << QString::fromUtf8(deleting ? "无法删除文件 “" : fault.reason);
             }
         }
     }
@@ -455,20 +475,7 @@ private slots:
         // Deleting a child goes through once its registry entry is written;
         // only the directory in place of its records file stays.
         const bool child_gone = records_directory && info.action == Action::delete_child;
-        QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : REGISTRY);
-        if (records_directory)
-            QVERIFY(QFileInfo(disk.records_path() + QStringLiteral("/inside")).isDir());
-        else
-            QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
-        QCOMPARE(QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-                 (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
-        if (child_gone) {
-            QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
-            QCOMPARE(history_dates(window), QStringList());
-        } else {
-            QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;男 | 2018-05-01")});
-            QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
-        }
+        check_files_and_views(window, child_gone, records_directory ? disk.records_path() : QString());
 #else
         QSKIP("fault injection needs POSIX");
 #endif
