@@ -13,28 +13,41 @@ if(NOT WIN32)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.svg DESTINATION .)
 
-# On Windows the Qt libraries and plugins must sit beside kelvaro.exe.
+# On Windows the Qt libraries, their plugins and the compiler's runtime must
+# sit beside kelvaro.exe, so that the folder runs on a PC without Qt.
 if(WIN32)
+  if(MSVC)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+    include(InstallRequiredSystemLibraries)
+    set(KELVARO_DEPLOY_RUNTIME --no-compiler-runtime)
+  endif()
   find_program(KELVARO_WINDEPLOYQT windeployqt HINTS "${Qt5_DIR}/../../../bin")
   if(NOT KELVARO_WINDEPLOYQT)
     message(WARNING "windeployqt not found: the installed folder will lack the Qt libraries")
   else()
     install(CODE "
       execute_process(COMMAND \"${KELVARO_WINDEPLOYQT}\" $<IF:$<CONFIG:Debug>,--debug,--release> --no-translations
-                              \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:kelvaro>\" RESULT_VARIABLE status)
+                              ${KELVARO_DEPLOY_RUNTIME}
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:kelvaro>\"
+                      RESULT_VARIABLE status)
       if(NOT status EQUAL 0)
         message(FATAL_ERROR \"windeployqt failed: \${status}\")
       endif()")
   endif()
 endif()
 
-# One folder named Kelvaro inside the archive, whatever the version: unpacking
-# a newer archive over an older one replaces the program and keeps KelvaroData.
-set(CPACK_GENERATOR TGZ)
+# A ZIP is what Windows Explorer opens by itself.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
 set(CPACK_PACKAGE_NAME Kelvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "视力检查记录表: children's eye examination records")
 set(CPACK_PACKAGE_FILE_NAME "Kelvaro-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}")
+# One folder named Kelvaro inside the archive, whatever the version: unpacking
+# a newer archive over an older one replaces the program and keeps KelvaroData.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/Kelvaro")
 include(CPack)
