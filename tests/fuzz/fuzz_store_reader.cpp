@@ -136,9 +136,12 @@ void exercise(const FileKind& kind, const uint8_t* data, std::size_t size)
     check(take(kind.name) == rewritten, "adding and removing one object changed the others", rewritten);
 }
 
+// In memory where the system has it: every save syncs the file to disk,
+// which would otherwise bound the fuzzer's speed.
 QTemporaryDir& data_dir()
 {
-    static QTemporaryDir dir;
+    static const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QTemporaryDir dir(base + QStringLiteral("/kelvaro-fuzz-XXXXXX"));
     return dir;
 }
 
