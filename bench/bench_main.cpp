@@ -4,12 +4,18 @@
 #include "ratio_reporter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -39,10 +45,36 @@ std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
 {
     std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=9",
                                           "--benchmark_enable_random_interleaving=true",
-                                          "--benchmark_min_time=0.2"};
+                                          "--benchmark_min_time=0.2", "--benchmark_color=false"};
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]); // later flags win
     return arguments;
+}
+
+// Each group runs in turn, ours and the floor interleaved within it, and its
+// fixtures are gone before the next starts, so that a scenario never runs
+// beside the ten-thousand-row tables of another.
+const char* const GROUPS[] = {
+    "^S1_|^S2_",           "^S5_",           "^S3_refresh_1x/", "^S3_refresh_10x/", "^S3_refresh_10x_children/",
+    "^S4_history_1x/", "^S4_history_10x/",
+};
+
+bool filter_given(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0)
+            return true;
+    }
+    return false;
+}
+
+void release_fixtures()
+{
+    Fixtures::release_all();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if defined(__GLIBC__)
+    malloc_trim(0); // hand the freed tables back, so the next group starts on a tidy heap
+#endif
 }
 
 } // namespace
@@ -64,8 +96,16 @@ int main(int argc, char* argv[])
         return 2;
 
     RatioReporter reporter(goals(), growths());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (filter_given(argc, argv)) {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        release_fixtures();
+    } else {
+        for (const char* group : GROUPS) {
+            benchmark::RunSpecifiedBenchmarks(&reporter, group);
+            release_fixtures();
+        }
+    }
     benchmark::Shutdown();
-    Fixtures::release_all();
+    reporter.print_summary();
     return reporter.all_met() ? 0 : 1;
 }

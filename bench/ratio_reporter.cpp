@@ -59,9 +59,19 @@ double RatioReporter::median(const std::string& name) const
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void RatioReporter::Finalize()
+bool RatioReporter::ReportContext(const Context& context)
 {
-    ConsoleReporter::Finalize();
+    constexpr std::size_t NAME_WIDTH = 52;
+    const bool first = !context_reported_;
+    context_reported_ = true;
+    const bool ok = first ? ConsoleReporter::ReportContext(context) : true;
+    name_field_width_ = std::max(NAME_WIDTH, context.name_field_width);
+    return ok;
+}
+
+void RatioReporter::print_summary()
+{
+    all_met_ = true;
     print_goals();
     print_growths();
     std::fflush(stdout);

@@ -26,8 +26,12 @@ public:
 
     RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths);
 
+    // Several runs of groups of benchmarks share one header.
+    bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& reports) override;
-    void Finalize() override;
+
+    // The summary of everything reported so far.
+    void print_summary();
 
     // True when every goal and growth bound was met.
     bool all_met() const { return all_met_; }
@@ -41,5 +45,6 @@ private:
     std::vector<Goal> goals_;
     std::vector<Growth> growths_;
     std::map<std::string, std::vector<double>> seconds_;
+    bool context_reported_ = false;
     bool all_met_ = true;
 };

@@ -18,7 +18,10 @@ build=${KELVARO_BENCH_BUILD:-build/bench}
 repetitions=${KELVARO_BENCH_REPETITIONS:-9}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVARO_BUILD_TESTS=OFF -DKELVARO_BUILD_BENCH=ON >/dev/null
+# A folder of its own leaves the tests out; an existing one keeps its settings.
+options=(-DKELVARO_BUILD_BENCH=ON)
+[ -f "$build/CMakeCache.txt" ] || options+=(-DCMAKE_BUILD_TYPE=Release -DKELVARO_BUILD_TESTS=OFF)
+cmake -S . -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target kelvaro_bench kelvaro_startup_window kelvaro_startup_floor \
   kelvaro_timed_run >/dev/null
 bin="$build/bench"
