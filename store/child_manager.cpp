@@ -64,8 +64,7 @@ QString ChildManager::registry_path()
 
 std::vector<Child> ChildManager::get_children()
 {
-    const Json registry = read_registry();
-    return std::vector<Child>(registry.begin(), registry.end());
+    return std::move(read_registry().get_ref<Json::array_t&>());
 }
 
 void ChildManager::save_children(const std::vector<Child>& children)

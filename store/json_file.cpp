@@ -90,6 +90,54 @@ bool only_white_space(const QByteArray& bytes)
 // would otherwise exhaust the stack.
 constexpr int MAX_NESTING = 100;
 
+// Builds the value exactly as the library's own parser does, but refuses the
+// first "[" or "{" nested deeper than MAX_NESTING, so that the depth costs
+// nothing to check on the way (a scan of its own cost a tenth of a read).
+class NestingLimitedBuilder {
+public:
+    explicit NestingLimitedBuilder(Json& root)
+        : dom_(root)
+    {
+    }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) { return dom_.number_float(value, text); }
+    bool string(Json::string_t& value) { return dom_.string(value); }
+    bool binary(Json::binary_t& value) { return dom_.binary(value); }
+    bool key(Json::string_t& value) { return dom_.key(value); }
+    bool start_object(std::size_t size) { return deeper() && dom_.start_object(size); }
+    bool end_object() { return shallower() && dom_.end_object(); }
+    bool start_array(std::size_t size) { return deeper() && dom_.start_array(size); }
+    bool end_array() { return shallower() && dom_.end_array(); }
+
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return dom_.parse_error(position, token, error);
+    }
+
+    bool too_deep() const { return too_deep_; }
+
+private:
+    bool deeper()
+    {
+        too_deep_ = ++depth_ > MAX_NESTING;
+        return !too_deep_;
+    }
+    bool shallower()
+    {
+        --depth_;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    int depth_ = 0;
+    bool too_deep_ = false;
+};
+
 // The offset of the first "[" or "{" nested deeper than MAX_NESTING, or -1.
 // Brackets within strings do not count.
 int too_deep_at(const QByteArray& bytes)
@@ -114,6 +162,35 @@ int too_deep_at(const QByteArray& bytes)
         }
     }
     return -1;
+}
+
+[[noreturn]] void throw_too_deep(const QByteArray& content, const QString& path)
+{
+    const auto where = line_and_column(content, too_deep_at(content));
+    throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列起嵌套超过 %4 层")
+                         .arg(shown(path))
+                         .arg(where.first)
+                         .arg(where.second)
+                         .arg(MAX_NESTING));
+}
+
+// A file nested too deep is reported as such wherever else it is broken.
+// The parser itself refuses every ill-formed UTF-8 sequence, so only text it
+// refused needs that separate check, which would otherwise cost a tenth of
+// every read.
+[[noreturn]] void throw_corrupt(const QByteArray& content, const QString& path, int offset)
+{
+    if (too_deep_at(content) >= 0)
+        throw_too_deep(content, path);
+    if (!is_valid_utf8(content))
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
+    if (offset < 0)
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown(path)));
+    const auto where = line_and_column(content, offset);
+    throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列不是有效的 JSON")
+                         .arg(shown(path))
+                         .arg(where.first)
+                         .arg(where.second));
 }
 
 } // namespace
@@ -141,31 +218,20 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         content.remove(0, 3);
     if (only_white_space(content))
         return Json::array();
-    const int too_deep = too_deep_at(content);
-    if (too_deep >= 0) {
-        const auto where = line_and_column(content, too_deep);
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列起嵌套超过 %4 层")
-                             .arg(shown(path))
-                             .arg(where.first)
-                             .arg(where.second)
-                             .arg(MAX_NESTING));
-    }
-    if (!is_valid_utf8(content))
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
-
     Json root;
+    bool too_deep = false;
     try {
-        root = Json::parse(content.constBegin(), content.constEnd());
+        NestingLimitedBuilder builder(root);
+        Json::sax_parse(content.constBegin(), content.constEnd(), &builder);
+        too_deep = builder.too_deep();
     } catch (const Json::parse_error& error) {
         // The library counts from 1 and points just past the offending byte.
-        const auto where = line_and_column(content, static_cast<int>(error.byte) - 1);
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列不是有效的 JSON")
-                             .arg(shown(path))
-                             .arg(where.first)
-                             .arg(where.second));
+        throw_corrupt(content, path, static_cast<int>(error.byte) - 1);
     } catch (const Json::exception&) {
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown(path)));
+        throw_corrupt(content, path, -1);
     }
+    if (too_deep)
+        throw_too_deep(content, path);
 
     if (!root.is_array())
         throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown(path)));
