@@ -6,6 +6,8 @@
 #include "store/json_file.h"
 #include "store/record_manager.h"
 #include "store/store_error.h"
+#include "support/data_files.h"
+#include "support/faulty_disk.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -15,189 +17,6 @@
 
 #include <functional>
 #include <random>
-
-// ---------------------------------------------------------------------------
-// POSIX-only fault injection (mounts, file-size limits, fork and kill). All of
-// it lives here; elsewhere the tests that need it are skipped.
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-enum class Fault { read_only, disk_full, size_limit };
-
-// Mounts made by this process stay in a mount namespace of its own, so they
-// vanish with it even when a test dies half-way.
-bool private_mounts()
-{
-    static const bool available = geteuid() == 0 && unshare(CLONE_NEWNS) == 0
-        && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return available;
-}
-
-// A data directory, root/data, on which one fault can be switched on and off.
-// Root ignores permissions, so there the directory is made read-only by a
-// read-only bind mount; the full disk is a small tmpfs with a filler file
-// beside the data directory; the size limit is RLIMIT_FSIZE at 0 bytes.
-class FaultyDisk {
-public:
-    FaultyDisk(const QString& root, Fault fault)
-        : fault_(fault)
-        , disk_(fault == Fault::disk_full ? root + QStringLiteral("/disk") : root)
-    {
-        if (fault_ == Fault::disk_full) {
-            QDir().mkpath(disk_);
-            mounted_disk_ = private_mounts()
-                && mount("tmpfs", QFile::encodeName(disk_).constData(), "tmpfs", 0, "size=256k") == 0;
-        }
-        QDir().mkpath(data_dir());
-        path_ = QFile::encodeName(data_dir());
-    }
-    ~FaultyDisk()
-    {
-        disarm();
-        if (mounted_disk_)
-            umount2(QFile::encodeName(disk_).constData(), MNT_DETACH);
-    }
-    FaultyDisk(const FaultyDisk&) = delete;
-    FaultyDisk& operator=(const FaultyDisk&) = delete;
-
-    QString data_dir() const { return disk_ + QStringLiteral("/data"); }
-
-    // Why the fault cannot be made on this machine; empty when it can.
-    QString unavailable() const
-    {
-        if (fault_ == Fault::disk_full && !mounted_disk_)
-            return QStringLiteral("a full disk needs root and a tmpfs mount");
-        if (fault_ == Fault::read_only && geteuid() == 0 && !private_mounts())
-            return QStringLiteral("a read-only directory for root needs a bind mount");
-        return QString();
-    }
-
-    bool arm()
-    {
-        armed_ = true;
-        switch (fault_) {
-        case Fault::read_only:
-            return geteuid() != 0 ? chmod(path(), 0555) == 0 : bind_read_only();
-        case Fault::disk_full:
-            return fill_disk();
-        case Fault::size_limit:
-            return limit_file_size();
-        }
-        return false;
-    }
-
-    void disarm()
-    {
-        if (!armed_)
-            return;
-        armed_ = false;
-        switch (fault_) {
-        case Fault::read_only:
-            if (geteuid() != 0)
-                chmod(path(), 0700);
-            else
-                umount2(path(), MNT_DETACH);
-            break;
-        case Fault::disk_full:
-            QFile::remove(filler());
-            break;
-        case Fault::size_limit:
-            setrlimit(RLIMIT_FSIZE, &saved_limit_);
-            std::signal(SIGXFSZ, saved_handler_);
-            break;
-        }
-    }
-
-private:
-    const char* path() const { return path_.constData(); }
-    QString filler() const { return disk_ + QStringLiteral("/filler"); }
-
-    bool bind_read_only() const
-    {
-        return mount(path(), path(), nullptr, MS_BIND, nullptr) == 0
-            && mount(nullptr, path(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-    bool fill_disk() const
-    {
-        const int fd = open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'x');
-        while (write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        close(fd);
-        return full;
-    }
-
-    bool limit_file_size()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        // Without this the kernel kills the process instead of failing the write.
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved_limit_;
-        none.rlim_cur = 0;
-        return setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-
-    const Fault fault_;
-    const QString disk_;
-    bool mounted_disk_ = false;
-    bool armed_ = false;
-    rlimit saved_limit_{};
-    void (*saved_handler_)(int) = SIG_DFL;
-    QByteArray path_;
-};
-
-// Runs `save` over and over in a child process, which reports each finished
-// save with one byte on a pipe, and kills it with SIGKILL `delay_us` after the
-// first one finished.
-bool kill_while_saving(const std::function<void()>& save, unsigned delay_us)
-{
-    int progress[2];
-    if (pipe(progress) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        close(progress[0]);
-        fcntl(progress[1], F_SETFL, O_NONBLOCK);
-        try {
-            for (;;) {
-                save();
-                const char done = 1;
-                (void)!write(progress[1], &done, 1);
-            }
-        } catch (...) {
-        }
-        _exit(1);
-    }
-    close(progress[1]);
-    char done = 0;
-    const bool saved_once = read(progress[0], &done, 1) == 1;
-    usleep(delay_us);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(progress[0]);
-    return saved_once && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-} // namespace
-#endif
-// ---------------------------------------------------------------------------
 
 namespace {
 
@@ -225,29 +44,6 @@ const QByteArray RECORDS = R"([
     "id": "20260301090000"
   }
 ])";
-
-QString data_file(const QString& name)
-{
-    return QDir(DATA_DIR).filePath(name);
-}
-
-QByteArray read_file(const QString& name)
-{
-    QFile file(data_file(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void write_file(const QString& name, const QByteArray& bytes)
-{
-    QFile file(data_file(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QStringList listing()
-{
-    return QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
 
 Record fields()
 {
@@ -372,8 +168,8 @@ private slots:
         if (!disk.unavailable().isEmpty())
             QSKIP(qPrintable(disk.unavailable()));
         DATA_DIR = disk.data_dir();
-        write_file(QStringLiteral("children.json"), REGISTRY);
-        write_file(RECORDS_NAME, RECORDS);
+        write_data_file(QStringLiteral("children.json"), REGISTRY);
+        write_data_file(RECORDS_NAME, RECORDS);
 
         QVERIFY(disk.arm());
         const QString failure = failure_of(op.run);
@@ -381,9 +177,9 @@ private slots:
 
         QVERIFY2(failure.startsWith(QStringLiteral("无法保存文件 “")) && failure.contains(op.file) && failure.contains(reason),
                  qPrintable(failure));
-        QCOMPARE(read_file(QStringLiteral("children.json")), REGISTRY);
-        QCOMPARE(read_file(RECORDS_NAME), RECORDS);
-        QCOMPARE(listing(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        QCOMPARE(read_data_file(QStringLiteral("children.json")), REGISTRY);
+        QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
+        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
         // Once the disk is well again the same operation goes through.
         QCOMPARE(failure_of(op.run), QStringLiteral("(no error)"));
 #else
@@ -410,7 +206,7 @@ private slots:
         QVERIFY2(failure.contains(RECORDS_NAME), qPrintable(failure));
         QCOMPARE(dir.read("children.json"), REGISTRY);
         QVERIFY(QFileInfo(dir.file(RECORDS_NAME + QStringLiteral("/inside"))).isDir());
-        QCOMPARE(listing(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
     }
 
     void deleting_a_child_whose_records_file_is_a_directory_reports_it()
@@ -477,11 +273,11 @@ private slots:
                 newer = !newer;
                 ChildManager::save_children(newer ? new_list : old_list);
             };
-            QVERIFY(kill_while_saving(save, random() % 3000));
+            QVERIFY(FaultyDisk::kill_while_saving(save, random() % 3000));
             const QByteArray left = dir.read("children.json");
             QVERIFY2(left == old_text || left == new_text,
                      qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(left.size())));
-            for (const QString& name : listing()) {
+            for (const QString& name : data_dir_entries()) {
                 if (name != QLatin1String("children.json"))
                     QVERIFY(QFile::remove(dir.file(name)));
             }

@@ -5,12 +5,12 @@
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/data_dir.h"
+#include "support/data_files.h"
+#include "support/faulty_disk.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,159 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-// ---------------------------------------------------------------------------
-// POSIX-only fault injection (mounts and file-size limits). All of it lives
-// here; elsewhere the tests that need it are skipped.
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-enum class Fault { read_only, disk_full, size_limit, records_directory };
-
-// Mounts made by this process stay in a mount namespace of its own, so they
-// vanish with it even when a test dies half-way.
-bool private_mounts()
-{
-    static const bool available = geteuid() == 0 && unshare(CLONE_NEWNS) == 0
-        && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return available;
-}
-
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-// A data directory, root/data, on which one fault can be switched on and off.
-// Root ignores permissions, so there the directory is made read-only by a
-// read-only bind mount; the full disk is a small tmpfs with a filler file
-// beside the data directory; the size limit is RLIMIT_FSIZE at 0 bytes; or
-// the records file `records_name` is swapped for a directory.
-class FaultyDisk {
-public:
-    FaultyDisk(const QString& root, Fault fault, const QString& records_name)
-        : fault_(fault)
-        , disk_(fault == Fault::disk_full ? root + QStringLiteral("/disk") : root)
-        , records_name_(records_name)
-    {
-        if (fault_ == Fault::disk_full) {
-            QDir().mkpath(disk_);
-            mounted_disk_ = private_mounts() && mount("tmpfs", native(disk_).constData(), "tmpfs", 0, "size=256k") == 0;
-        }
-        QDir().mkpath(data_dir());
-    }
-    ~FaultyDisk()
-    {
-        disarm();
-        if (mounted_disk_)
-            umount2(native(disk_).constData(), MNT_DETACH);
-    }
-    FaultyDisk(const FaultyDisk&) = delete;
-    FaultyDisk& operator=(const FaultyDisk&) = delete;
-
-    QString data_dir() const { return disk_ + QStringLiteral("/data"); }
-    QString records_path() const { return data_dir() + QLatin1Char('/') + records_name_; }
-
-    // Why the fault cannot be made on this machine; empty when it can.
-    QString unavailable() const
-    {
-        if (fault_ == Fault::disk_full && !mounted_disk_)
-            return QStringLiteral("a full disk needs root and a tmpfs mount");
-        if (fault_ == Fault::read_only && geteuid() == 0 && !private_mounts())
-            return QStringLiteral("a read-only directory for root needs a bind mount");
-        return QString();
-    }
-
-    bool arm()
-    {
-        armed_ = true;
-        const QByteArray data = native(data_dir());
-        switch (fault_) {
-        case Fault::read_only:
-            if (geteuid() != 0)
-                return chmod(data.constData(), 0555) == 0;
-            return mount(data.constData(), data.constData(), nullptr, MS_BIND, nullptr) == 0
-                && mount(nullptr, data.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        case Fault::disk_full:
-            return fill_disk();
-        case Fault::size_limit:
-            return limit_file_size();
-        case Fault::records_directory:
-            return QFile::remove(records_path()) && QDir().mkpath(records_path() + QStringLiteral("/inside"));
-        }
-        return false;
-    }
-
-    void disarm()
-    {
-        if (!armed_)
-            return;
-        armed_ = false;
-        const QByteArray data = native(data_dir());
-        switch (fault_) {
-        case Fault::read_only:
-            if (geteuid() != 0)
-                chmod(data.constData(), 0700);
-            else
-                umount2(data.constData(), MNT_DETACH);
-            break;
-        case Fault::disk_full:
-            QFile::remove(disk_ + QStringLiteral("/filler"));
-            break;
-        case Fault::size_limit:
-            setrlimit(RLIMIT_FSIZE, &saved_limit_);
-            std::signal(SIGXFSZ, saved_handler_);
-            break;
-        case Fault::records_directory:
-            break;
-        }
-    }
-
-private:
-    bool fill_disk() const
-    {
-        const int fd = open(native(disk_ + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'x');
-        while (write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        close(fd);
-        return full;
-    }
-
-    bool limit_file_size()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        // Without this the kernel kills the process instead of failing the write.
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved_limit_;
-        none.rlim_cur = 0;
-        return setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-
-    const Fault fault_;
-    const QString disk_;
-    const QString records_name_;
-    bool mounted_disk_ = false;
-    bool armed_ = false;
-    rlimit saved_limit_{};
-    void (*saved_handler_)(int) = SIG_DFL;
-};
-
-} // namespace
-#endif
-// ---------------------------------------------------------------------------
 
 namespace {
 
@@ -361,19 +208,6 @@ void start(Action action, MainWindow& window)
     }
 }
 
-QByteArray read_data_file(const QString& name)
-{
-    QFile file(QDir(DATA_DIR).filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void write_data_file(const QString& name, const QByteArray& bytes)
-{
-    QFile file(QDir(DATA_DIR).filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
 // The data files are as the test wrote them (or the registry empty when
 // `child_gone`; `records_directory` still a directory when given), and the
 // children tab and the history table show what they hold.
@@ -384,8 +218,7 @@ void check_files_and_views(const MainWindow& window, bool child_gone, const QStr
         QVERIFY(QFileInfo(records_directory + QStringLiteral("/inside")).isDir());
     else
         QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
-    QCOMPARE(QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-             (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+    QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
     if (child_gone) {
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
         QCOMPARE(history_dates(window), QStringList());
