@@ -5,20 +5,24 @@
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
+#include "support/clock_sources.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/record_form_answer.h"
+#include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
+#include "support/widget_lookup.h"
+#include "support/window_reading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -165,218 +169,26 @@ QByteArray file_of(std::initializer_list<const char*> records)
     return on_disk(text + "\n]");
 }
 
-QString path_shown(const TempDataDir& dir, const char* name)
-{
-    return QDir::toNativeSeparators(dir.file(QString::fromLatin1(name)));
-}
-
-void freeze_clock(const char* moment)
-{
-    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Clock::set_source([now]() { return now; });
-}
-
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    if (!root)
-        return nullptr;
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-void click(QWidget* root, const QString& caption)
-{
-    QPushButton* button = button_with_text(root, caption);
-    QVERIFY2(button, qPrintable(caption));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QPushButton* row_button(const MainWindow& window, int row, const QString& caption)
-{
-    return button_with_text(window.history_table->cellWidget(row, 5), caption);
-}
-
 void click_in_row(const MainWindow& window, int row, const QString& caption)
 {
-    QPushButton* button = row_button(window, row, caption);
+    QPushButton* button = history_row_button(window, row, caption);
     QVERIFY2(button, qPrintable(caption));
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void show_tab(QTabWidget* tabs, int index)
-{
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-}
-
-void choose(QComboBox* combo, int steps_down)
-{
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps_down; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
-
-QList<QStringList> table_rows(const QTableWidget* table)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < 5; ++column)
-            cells << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("<none>"));
-        rows << cells;
-    }
-    return rows;
-}
-
-QStringList cells(const char* date, const char* time, const char* naked, const char* sphere, const char* axl)
-{
-    return {QString::fromUtf8(date), QString::fromUtf8(time), QString::fromUtf8(naked), QString::fromUtf8(sphere),
-            QString::fromUtf8(axl)};
 }
 
 const QList<QStringList> THREE_ROWS = {
-    cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/0.00", "23.01/22.98"),
-    cells("2026-05-20", "08:30", "4.8/4.7", "-0.50/-0.75", "23.20/23.15"),
-    cells("2025-12-01", "16:45", "5.0/5.0", "+0.25/+0.25", "-/-"),
+    row_cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/0.00", "23.01/22.98"),
+    row_cells("2026-05-20", "08:30", "4.8/4.7", "-0.50/-0.75", "23.20/23.15"),
+    row_cells("2025-12-01", "16:45", "5.0/5.0", "+0.25/+0.25", "-/-"),
 };
-
-QString summary(const char* date, const char* name, const char* naked, const char* sphere)
-{
-    return QStringLiteral("日期: %1    孩子: %2\n裸眼视力: %3\n球镜: %4")
-        .arg(QString::fromUtf8(date), QString::fromUtf8(name), QString::fromUtf8(naked), QString::fromUtf8(sphere));
-}
-
-void retype(QLineEdit* input, const QString& text)
-{
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    type_text(input, text);
-}
-
-void type_digits(QAbstractSpinBox* field, const char* digits)
-{
-    field->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(field, QString::fromLatin1(digits));
-}
-
-struct SeenWindow {
-    bool shown = false;
-    QString class_name;
-    QString title;
-};
-
-// Whatever opens as the next modal window; it is closed at once.
-std::shared_ptr<SeenWindow> watch_next_modal()
-{
-    auto seen = std::make_shared<SeenWindow>();
-    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
-        seen->shown = true;
-        seen->class_name = QString::fromLatin1(modal->metaObject()->className());
-        seen->title = modal->windowTitle();
-        modal->close();
-    });
-    return seen;
-}
-
-struct SeenQuestion {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Answers the next message box with `answer`, or closes it for NoButton.
-std::shared_ptr<SeenQuestion> answer_question(QMessageBox::StandardButton answer)
-{
-    auto seen = std::make_shared<SeenQuestion>();
-    ModalAnswerer::on_next_modal([seen, answer](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            modal->close();
-            return;
-        }
-        *seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-        if (answer == QMessageBox::NoButton)
-            box->close();
-        else
-            QTest::mouseClick(box->button(answer), Qt::LeftButton);
-    });
-    return seen;
-}
-
-struct SeenForm {
-    bool shown = false;
-    QString title;
-    QString child_id;
-    bool active = false;
-    // The box that submitting opened: "成功", or "错误" when storing failed.
-    std::shared_ptr<SeenBox> box;
-    // Once that box was answered: was the form still open, and what it held.
-    bool open_after_submit = false;
-    QString naked_right_after_submit;
-};
-
-enum class Ending { submit, cancel, close, submit_then_cancel };
-
-// Answers the next modal window as the record form: once it is the active
-// window (the date and time fields take digits only then) `fill` types into
-// it; then it is submitted, cancelled or closed.
-std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& fill, Ending ending)
-{
-    auto seen = std::make_shared<SeenForm>();
-    ModalAnswerer::on_next_modal([seen, fill, ending](QWidget* modal) {
-        auto* dialog = qobject_cast<RecordDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        seen->shown = true;
-        seen->title = dialog->windowTitle();
-        seen->child_id = dialog->child_id;
-        seen->active = QTest::qWaitForWindowActive(dialog);
-        fill(dialog);
-        if (ending == Ending::submit || ending == Ending::submit_then_cancel) {
-            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-            seen->open_after_submit = dialog->isVisible();
-            seen->naked_right_after_submit = dialog->naked_right->text();
-            // A form left open by a failing submission must not wait for ever.
-            if (seen->open_after_submit && ending == Ending::submit)
-                dialog->reject();
-        }
-        if (ending == Ending::cancel || ending == Ending::submit_then_cancel)
-            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
-        if (ending == Ending::close)
-            dialog->close();
-    });
-    if (ending == Ending::submit || ending == Ending::submit_then_cancel)
-        seen->box = ModalAnswerer::answer_box(QMessageBox::Ok);
-    return seen;
-}
 
 // The edit every edit test makes to the middle record of THREE_RECORDS.
 void edit_the_middle_record(RecordDialog* dialog)
 {
     retype(dialog->naked_right, QStringLiteral("5.1"));
     retype(dialog->sphere_left, QStringLiteral("-1.00"));
-    QTabBar* pages = dialog->record_tabs->tabBar();
-    QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(1).center());
+    show_tab(dialog->record_tabs, 1);
     retype(dialog->axl_left, QStringLiteral("23.40"));
-}
-
-QString analysis_shown(const MainWindow& window)
-{
-    QStringList parts{window.analysis_label->text(), window.chart_widget->labels().join(QLatin1Char(',')),
-                      window.chart_widget->title()};
-    for (const auto* series : {&window.chart_widget->right_data(), &window.chart_widget->left_data()}) {
-        QStringList values;
-        for (const std::optional<double>& value : *series)
-            values << (value ? QString::number(*value) : QStringLiteral("none"));
-        parts << values.join(QLatin1Char(','));
-    }
-    return parts.join(QLatin1Char('|'));
 }
 
 // A window on the history tab over two children, the first with THREE_RECORDS.
@@ -484,21 +296,21 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("complete") << QByteArray(R"({"date":"2026-03-01","time":"10:00","naked_right":"4.9","naked_left":"5.0","sphere_right":"-0.25","sphere_left":"+0.50","axl_right":"23.01","axl_left":"22.98","id":"1"})")
-                                  << cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "23.01/22.98");
+                                  << row_cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "23.01/22.98");
         QTest::newRow("axial length missing") << QByteArray(R"({"date":"2026-03-01","time":"10:00","naked_right":"4.9","naked_left":"5.0","sphere_right":"-0.25","sphere_left":"+0.50","id":"1"})")
-                                              << cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "-/-");
+                                              << row_cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "-/-");
         QTest::newRow("axial length empty") << QByteArray(R"({"date":"2026-03-01","time":"10:00","naked_right":"4.9","naked_left":"5.0","sphere_right":"-0.25","sphere_left":"+0.50","axl_right":"","axl_left":"","id":"1"})")
-                                            << cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "/");
+                                            << row_cells("2026-03-01", "10:00", "4.9/5.0", "-0.25/+0.50", "/");
         QTest::newRow("one eye missing, one empty") << QByteArray(R"({"date":"2026-03-01","time":"10:00","naked_right":"4.9","sphere_left":"","axl_right":"","id":"1"})")
-                                                    << cells("2026-03-01", "10:00", "4.9/-", "-/", "/-");
+                                                    << row_cells("2026-03-01", "10:00", "4.9/-", "-/", "/-");
         QTest::newRow("date and time missing") << QByteArray(R"({"naked_right":"4.9","naked_left":"5.0","id":"1"})")
-                                               << cells("", "", "4.9/5.0", "-/-", "-/-");
+                                               << row_cells("", "", "4.9/5.0", "-/-", "-/-");
         QTest::newRow("date and time empty") << QByteArray(R"({"date":"","time":"","id":"1"})")
-                                             << cells("", "", "-/-", "-/-", "-/-");
+                                             << row_cells("", "", "-/-", "-/-", "-/-");
         QTest::newRow("texts as typed") << QByteArray(R"({"date":"昨天","time":"9点","naked_right":" 4.9 ","naked_left":"好","id":"1"})")
-                                        << cells("昨天", "9点", " 4.9 /好", "-/-", "-/-");
+                                        << row_cells("昨天", "9点", " 4.9 /好", "-/-", "-/-");
         QTest::newRow("numbers in a hand-edited file") << QByteArray(R"({"date":"2026-03-01","naked_right":4.6,"naked_left":5,"id":"1"})")
-                                                       << cells("2026-03-01", "", "4.6/5", "-/-", "-/-");
+                                                       << row_cells("2026-03-01", "", "4.6/5", "-/-", "-/-");
     }
     void cells_show_what_the_record_holds()
     {
@@ -560,7 +372,7 @@ private slots:
 
         const auto enter = [&window](const char* moment, const char* date, const char* naked) {
             freeze_clock(moment);
-            const auto form = answer_form([date, naked](RecordDialog* dialog) {
+            const auto form = answer_record_form([date, naked](RecordDialog* dialog) {
                 type_digits(dialog->date_input, date);
                 type_digits(dialog->time_input, "0800");
                 retype(dialog->naked_right, QString::fromLatin1(naked));
@@ -569,17 +381,17 @@ private slots:
             return form->box && form->box->shown;
         };
         QVERIFY(enter("2026-06-01 12:00:00", "20260601", "4.5"));
-        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
         QVERIFY(enter("2026-06-02 12:00:00", "20250101", "4.6"));
-        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{cells("2025-01-01", "08:00", "4.6/", "/", "/"),
-                                                                       cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2025-01-01", "08:00", "4.6/", "/", "/"),
+                                                                       row_cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
         const QString later = QString::fromUtf8(ENTERED).arg(QStringLiteral("2025-01-01"), QStringLiteral("4.6"),
                                                              QStringLiteral("20260602120000"));
         const QString earlier = QString::fromUtf8(ENTERED).arg(QStringLiteral("2026-06-01"), QStringLiteral("4.5"),
                                                                QStringLiteral("20260601120000"));
         QCOMPARE(dir.read("records_a.json"),
                  file_of({later.toUtf8().constData(), earlier.toUtf8().constData()}));
-        QCOMPARE(window.last_record_label->text(), summary("2026-06-01", "安安", "右4.5 / 左", "右 / 左"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-06-01", "安安", "右4.5 / 左", "右 / 左"));
     }
 
     void an_edit_keeps_the_row_in_place()
@@ -588,7 +400,7 @@ private slots:
         MainWindow& window = *fixture.window;
         const QString analysis_before = analysis_shown(window);
         auto opened = std::make_shared<QStringList>();
-        const auto form = answer_form([opened](RecordDialog* dialog) {
+        const auto form = answer_record_form([opened](RecordDialog* dialog) {
             *opened << dialog->date_input->date().toString(QStringLiteral("yyyy-MM-dd"))
                     << dialog->time_input->time().toString(QStringLiteral("HH:mm")) << dialog->naked_right->text()
                     << dialog->axl_left->text() << dialog->correction_combo->currentText();
@@ -608,9 +420,9 @@ private slots:
         QCOMPARE(fixture.dir.read("records_a.json"), file_of({FIRST, MIDDLE_EDITED, LAST}));
         QCOMPARE(fixture.dir.read("records_b.json"), RECORDS_B);
         QCOMPARE(table_rows(window.history_table),
-                 (QList<QStringList>{THREE_ROWS[0], cells("2026-05-20", "08:30", "5.1/4.7", "-0.50/-1.00", "23.20/23.40"),
+                 (QList<QStringList>{THREE_ROWS[0], row_cells("2026-05-20", "08:30", "5.1/4.7", "-0.50/-1.00", "23.20/23.40"),
                                      THREE_ROWS[2]}));
-        QCOMPARE(window.last_record_label->text(), summary("2026-05-20", "安安", "右5.1 / 左4.7", "右-0.50 / 左-1.00"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-05-20", "安安", "右5.1 / 左4.7", "右-0.50 / 左-1.00"));
         QCOMPARE(analysis_shown(window), analysis_before);
     }
 
@@ -629,8 +441,8 @@ private slots:
         // Changed behind the program's back: a refresh would show it.
         const QByteArray changed = R"([{"date":"2027-01-01","id":"9"}])";
         fixture.dir.write("records_a.json", changed);
-        const auto form = answer_form(edit_the_middle_record, Ending(ending));
-        const auto later = watch_next_modal();
+        const auto form = answer_record_form(edit_the_middle_record, Ending(ending));
+        const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->shown);
         QVERIFY(!later->shown);
@@ -654,8 +466,8 @@ private slots:
         // Changed behind the program's back: a refresh would show it.
         const QByteArray changed = R"([{"date":"2027-01-01","id":"9"}])";
         fixture.dir.write("records_a.json", changed);
-        const auto question = answer_question(QMessageBox::StandardButton(answer));
-        const auto later = watch_next_modal();
+        const auto question = ModalAnswerer::answer_box(QMessageBox::StandardButton(answer));
+        const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("删除"));
         QVERIFY(question->shown);
         QCOMPARE(question->title, QStringLiteral("确认"));
@@ -673,20 +485,20 @@ private slots:
         HistoryFixture fixture;
         MainWindow& window = *fixture.window;
         const QString analysis_before = analysis_shown(window);
-        QCOMPARE(window.last_record_label->text(), summary("2026-05-20", "安安", "右4.8 / 左4.7", "右-0.50 / 左-0.75"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-05-20", "安安", "右4.8 / 左4.7", "右-0.50 / 左-0.75"));
         // The other child's records go behind the program's back, so that the
         // last delete leaves no record at all.
         fixture.dir.write("records_b.json", "[]");
-        auto question = answer_question(QMessageBox::Yes);
+        auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         click_in_row(window, 1, QStringLiteral("删除"));
         QVERIFY(question->shown);
         QCOMPARE(fixture.dir.read("records_a.json"), file_of({FIRST, LAST}));
         QCOMPARE(table_rows(window.history_table), (QList<QStringList>{THREE_ROWS[0], THREE_ROWS[2]}));
-        QCOMPARE(window.last_record_label->text(), summary("2026-03-01", "安安", "右4.9 / 左5.0", "右-0.25 / 左0.00"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-03-01", "安安", "右4.9 / 左5.0", "右-0.25 / 左0.00"));
         QCOMPARE(analysis_shown(window), analysis_before);
 
         for (int left = 2; left > 0; --left) {
-            question = answer_question(QMessageBox::Yes);
+            question = ModalAnswerer::answer_box(QMessageBox::Yes);
             click_in_row(window, 0, QStringLiteral("删除"));
             QVERIFY(question->shown);
             QCOMPARE(window.history_table->rowCount(), left - 1);
@@ -702,7 +514,7 @@ private slots:
         MainWindow& window = *fixture.window;
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("安安"));
         choose(window.history_child_combo, 1);
-        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
         fixture.dir.write("records_b.json", "[]");
         QTest::keyClick(window.history_child_combo, Qt::Key_Up);
         QCOMPARE(table_rows(window.history_table), THREE_ROWS);
@@ -740,7 +552,7 @@ private slots:
         QVERIFY(second_card && second_card->widget());
         click(second_card->widget(), QStringLiteral("编辑"));
         QCOMPARE(window.history_child_combo->currentIndex(), 0);
-        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{cells("2026-09-09", "", "-/-", "-/-", "-/-")}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2026-09-09", "", "-/-", "-/-", "-/-")}));
     }
 
     void deleting_the_last_child_empties_selector_and_table()
@@ -752,7 +564,7 @@ private slots:
         window.show();
         show_tab(window.tabs, 1);
         QCOMPARE(window.history_table->rowCount(), 3);
-        const auto question = answer_question(QMessageBox::Yes);
+        const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         QLayoutItem* card = window.children_container_layout->itemAt(0);
         QVERIFY(card && card->widget());
         click(card->widget(), QStringLiteral("删除"));
@@ -801,7 +613,7 @@ private slots:
         }
         QCOMPARE(window.history_child_combo->count(), 2);
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("贝贝"));
-        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
         show_tab(window.tabs, 3);
         choose(window.history_child_combo, 1);
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("新新"));
@@ -815,12 +627,12 @@ private slots:
         const QByteArray damaged = R"([{"date":"2026-01-05","id":"b1"})";
         fixture.dir.write("records_b.json", damaged);
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         choose(window.history_child_combo, 1);
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QVERIFY2(box->text.contains(path_shown(fixture.dir, "records_b.json")), qPrintable(box->text));
+        QVERIFY2(box->text.contains(fixture.dir.native_file("records_b.json")), qPrintable(box->text));
         QVERIFY(!later->shown);
         QCOMPARE(table_rows(window.history_table), THREE_ROWS);
         QCOMPARE(fixture.dir.read("records_b.json"), damaged);
@@ -833,13 +645,13 @@ private slots:
         const QString summary_before = window.last_record_label->text();
         const QByteArray damaged = THREE_RECORDS.left(THREE_RECORDS.size() - 1);
         fixture.dir.write("records_a.json", damaged);
-        const auto form = answer_form(edit_the_middle_record, Ending::submit_then_cancel);
-        const auto later = watch_next_modal();
+        const auto form = answer_record_form(edit_the_middle_record, Ending::submit_then_cancel);
+        const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->box->shown);
         QCOMPARE(form->box->title, QStringLiteral("错误"));
         QVERIFY2(form->box->text.startsWith(QStringLiteral("保存失败: ")), qPrintable(form->box->text));
-        QVERIFY2(form->box->text.contains(path_shown(fixture.dir, "records_a.json")), qPrintable(form->box->text));
+        QVERIFY2(form->box->text.contains(fixture.dir.native_file("records_a.json")), qPrintable(form->box->text));
         QVERIFY(form->open_after_submit);
         QCOMPARE(form->naked_right_after_submit, QStringLiteral("5.1"));
         QVERIFY(!later->shown);
@@ -854,18 +666,18 @@ private slots:
         MainWindow& window = *fixture.window;
         const QByteArray damaged = R"([{"id":"a","name":"安安",)";
         TempDataDir& dir = fixture.dir;
-        const auto form = answer_form([&dir, damaged](RecordDialog* dialog) {
+        const auto form = answer_record_form([&dir, damaged](RecordDialog* dialog) {
             edit_the_middle_record(dialog);
             dir.write("children.json", damaged);
         }, Ending::submit);
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->box->shown);
         QCOMPARE(form->box->title, QStringLiteral("成功"));
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
-        QCOMPARE(box->text.count(path_shown(dir, "children.json")), 1);
+        QCOMPARE(box->text.count(dir.native_file("children.json")), 1);
         QVERIFY(!later->shown);
         QCOMPARE(dir.read("records_a.json"), file_of({FIRST, MIDDLE_EDITED, LAST}));
         QCOMPARE(dir.read("children.json"), damaged);
@@ -879,16 +691,16 @@ private slots:
         const QString summary_before = window.last_record_label->text();
         const QByteArray damaged = THREE_RECORDS + ",";
         fixture.dir.write("records_a.json", damaged);
-        const auto question = answer_question(QMessageBox::Yes);
+        const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("删除"));
         QVERIFY(question->shown);
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QVERIFY2(box->text.startsWith(QStringLiteral("删除记录失败: ")), qPrintable(box->text));
-        QCOMPARE(box->text.count(path_shown(fixture.dir, "records_a.json")), 1);
+        QCOMPARE(box->text.count(fixture.dir.native_file("records_a.json")), 1);
         QVERIFY(!later->shown);
         QCOMPARE(fixture.dir.read("records_a.json"), damaged);
         QCOMPARE(table_rows(window.history_table), THREE_ROWS);

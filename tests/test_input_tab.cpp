@@ -4,9 +4,14 @@
 #include "chart/chart_widget.h"
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
+#include "support/clock_sources.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/record_form_answer.h"
+#include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
+#include "support/window_reading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -93,90 +97,6 @@ QByteArray file_of(std::initializer_list<const char*> records)
     return on_disk(text + "\n]");
 }
 
-QString path_shown(const TempDataDir& dir, const char* name)
-{
-    return QDir::toNativeSeparators(dir.file(QString::fromLatin1(name)));
-}
-
-void freeze_clock(const char* moment)
-{
-    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Clock::set_source([now]() { return now; });
-}
-
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-void click(QWidget* root, const QString& caption)
-{
-    QPushButton* button = button_with_text(root, caption);
-    QVERIFY2(button, qPrintable(caption));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void show_tab(QTabWidget* tabs, int index)
-{
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-}
-
-void choose(QComboBox* combo, int steps_down)
-{
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps_down; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
-
-QList<QStringList> table_rows(const QTableWidget* table)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < 5; ++column)
-            cells << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("<none>"));
-        rows << cells;
-    }
-    return rows;
-}
-
-QStringList cells(const char* date, const char* time, const char* naked, const char* sphere, const char* axl)
-{
-    return {QString::fromUtf8(date), QString::fromUtf8(time), QString::fromUtf8(naked), QString::fromUtf8(sphere),
-            QString::fromUtf8(axl)};
-}
-
-QString summary(const char* date, const char* name, const char* naked, const char* sphere)
-{
-    return QStringLiteral("日期: %1    孩子: %2\n裸眼视力: %3\n球镜: %4")
-        .arg(QString::fromUtf8(date), QString::fromUtf8(name), QString::fromUtf8(naked), QString::fromUtf8(sphere));
-}
-
-// Replaces a field's text the way a person does: select all, then type.
-void retype(QLineEdit* input, const QString& text)
-{
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    type_text(input, text);
-}
-
-// Tabbing into a date or time field selects its first section; the digits
-// then fill one section after the other.
-void type_digits(QAbstractSpinBox* field, const char* digits)
-{
-    field->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(field, QString::fromLatin1(digits));
-}
-
-void show_page(QTabWidget* pages, int index)
-{
-    show_tab(pages, index);
-}
-
 // Types NEW_RECORD into the form.
 void type_new_record(RecordDialog* dialog)
 {
@@ -188,96 +108,16 @@ void type_new_record(RecordDialog* dialog)
     retype(dialog->naked_left, QStringLiteral("4.8x"));
     retype(dialog->sphere_right, QStringLiteral("-0.75"));
     retype(dialog->sphere_left, QStringLiteral("-0.50"));
-    show_page(dialog->record_tabs, 1);
+    show_tab(dialog->record_tabs, 1);
     retype(dialog->axl_right, QStringLiteral("23.45"));
     retype(dialog->axl_left, QStringLiteral("23.30"));
     dialog->notes_input->setFocus();
     type_text(dialog->notes_input, QStringLiteral("复查"));
 }
 
-// Whatever opened as the next modal window; it is closed at once.
-struct SeenWindow {
-    bool shown = false;
-    QString class_name;
-    QString title;
-};
-
-std::shared_ptr<SeenWindow> watch_next_modal()
-{
-    auto seen = std::make_shared<SeenWindow>();
-    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
-        seen->shown = true;
-        seen->class_name = QString::fromLatin1(modal->metaObject()->className());
-        seen->title = modal->windowTitle();
-        modal->close();
-    });
-    return seen;
-}
-
-// What the record form showed, and how it was left.
-struct SeenForm {
-    bool shown = false;
-    QString title;
-    QString child_id;
-    bool active = false;
-    std::shared_ptr<SeenBox> success;
-    // Still open once the box that 提交 opened was answered (then closed, so
-    // that a failing test does not wait for ever).
-    bool open_after_submit = false;
-};
-
-enum class Ending { submit, cancel, close };
-
-// Answers the next modal window as the record form: `fill` types into it,
-// then it is submitted (the success box answered with OK), cancelled or closed.
-std::shared_ptr<SeenForm> answer_form(const std::function<void(RecordDialog*)>& fill, Ending ending)
-{
-    auto seen = std::make_shared<SeenForm>();
-    ModalAnswerer::on_next_modal([seen, fill, ending](QWidget* modal) {
-        auto* dialog = qobject_cast<RecordDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        seen->shown = true;
-        seen->title = dialog->windowTitle();
-        seen->child_id = dialog->child_id;
-        // The date and time fields take digits only once the form is active.
-        seen->active = QTest::qWaitForWindowActive(dialog);
-        fill(dialog);
-        if (ending == Ending::submit) {
-            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-            seen->open_after_submit = dialog->isVisible();
-            if (seen->open_after_submit)
-                dialog->reject();
-        } else if (ending == Ending::cancel) {
-            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
-        } else {
-            dialog->close();
-        }
-    });
-    if (ending == Ending::submit)
-        seen->success = ModalAnswerer::answer_box(QMessageBox::Ok);
-    return seen;
-}
-
 QStringList data_files(const TempDataDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-}
-
-// The analysis as shown: label text, chart labels and title, both series.
-QString analysis_shown(const MainWindow& window)
-{
-    QStringList parts{window.analysis_label->text(), window.chart_widget->labels().join(QLatin1Char(',')),
-                      window.chart_widget->title()};
-    for (const auto* series : {&window.chart_widget->right_data(), &window.chart_widget->left_data()}) {
-        QStringList values;
-        for (const std::optional<double>& value : *series)
-            values << (value ? QString::number(*value) : QStringLiteral("none"));
-        parts << values.join(QLatin1Char(','));
-    }
-    return parts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -395,7 +235,7 @@ private slots:
         }
         QVERIFY(link);
         const QPoint where = on_the_text ? link->rect().center() : QPoint(1, link->height() - 2);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         QTest::mousePress(link, button, Qt::NoModifier, where);
         QCOMPARE(window.tabs->currentIndex(), 1);
         QTest::mouseRelease(link, button, Qt::NoModifier, where);
@@ -421,7 +261,7 @@ private slots:
         window.show();
         show_tab(window.tabs, tab);
         const auto warning = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         click(window.tabs->widget(tab), caption);
         QVERIFY(warning->shown);
         QCOMPARE(warning->title, QStringLiteral("提示"));
@@ -446,20 +286,20 @@ private slots:
         choose(window.analysis_child_combo, 1);
         const QString analysis_before = analysis_shown(window);
         QCOMPARE(window.analysis_label->text(), QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-05"));
-        QCOMPARE(window.last_record_label->text(), summary("2026-02-01", "安安", "右5.0 / 左5.0", "右- / 左-"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-02-01", "安安", "右5.0 / 左5.0", "右- / 左-"));
 
         show_tab(window.tabs, 2);
         choose(window.input_child_combo, 1);
         freeze_clock("2026-03-10 15:20:30");
-        const auto form = answer_form(type_new_record, Ending::submit);
+        const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
         QVERIFY(form->shown);
         QVERIFY(form->active);
         QCOMPARE(form->title, QStringLiteral("视力检查数据录入"));
         QCOMPARE(form->child_id, QStringLiteral("b"));
-        QVERIFY(form->success->shown);
-        QCOMPARE(form->success->title, QStringLiteral("成功"));
-        QCOMPARE(form->success->text, QStringLiteral("记录保存成功！"));
+        QVERIFY(form->box->shown);
+        QCOMPARE(form->box->title, QStringLiteral("成功"));
+        QCOMPARE(form->box->text, QStringLiteral("记录保存成功！"));
         QVERIFY(!form->open_after_submit);
 
         QCOMPARE(dir.read("records_b.json"), file_of({NEW_RECORD, R"(  {
@@ -471,9 +311,9 @@ private slots:
   })"}));
         QCOMPARE(dir.read("records_a.json"), RECORDS_A);
         QCOMPARE(table_rows(window.history_table),
-                 (QList<QStringList>{cells("2026-03-10", "15:20", "4.9/4.8x", "-0.75/-0.50", "23.45/23.30"),
-                                     cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
-        QCOMPARE(window.last_record_label->text(), summary("2026-03-10", "贝贝", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
+                 (QList<QStringList>{row_cells("2026-03-10", "15:20", "4.9/4.8x", "-0.75/-0.50", "23.45/23.30"),
+                                     row_cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-03-10", "贝贝", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
         QCOMPARE(window.tabs->currentIndex(), 2);
 
         // The analysis catches up only at its next measure button.
@@ -508,8 +348,8 @@ private slots:
         const QByteArray changed = R"([{"date":"2027-07-07","naked_right":"3.0","id":"x"}])";
         dir.write("records_b.json", changed);
 
-        const auto form = answer_form(type_new_record, Ending(ending));
-        const auto later = watch_next_modal();
+        const auto form = answer_record_form(type_new_record, Ending(ending));
+        const auto later = ModalAnswerer::watch_next_modal();
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
         QVERIFY(form->shown);
         QCOMPARE(form->child_id, QStringLiteral("b"));
@@ -535,17 +375,17 @@ private slots:
         dir.write("records_b.json", R"([{"date":"2026-01-06","time":"","naked_right":"4.6","id":"2"},{"date":"2026-01-05","id":"1"}])");
 
         freeze_clock("2026-03-10 15:20:30");
-        const auto form = answer_form(type_new_record, Ending::submit);
+        const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.history_tab, QStringLiteral("+ 添加记录"));
         QVERIFY(form->shown);
         QCOMPARE(form->child_id, QStringLiteral("a"));
-        QVERIFY(form->success->shown);
+        QVERIFY(form->box->shown);
         QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("贝贝"));
         QCOMPARE(table_rows(window.history_table),
-                 (QList<QStringList>{cells("2026-01-06", "", "4.6/-", "-/-", "-/-"),
-                                     cells("2026-01-05", "", "-/-", "-/-", "-/-")}));
-        QCOMPARE(window.last_record_label->text(), summary("2026-03-10", "安安", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
+                 (QList<QStringList>{row_cells("2026-01-06", "", "4.6/-", "-/-", "-/-"),
+                                     row_cells("2026-01-05", "", "-/-", "-/-", "-/-")}));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-03-10", "安安", "右4.9 / 左4.8x", "右-0.75 / 左-0.50"));
         QCOMPARE(window.tabs->currentIndex(), 3);
     }
 
@@ -560,7 +400,7 @@ private slots:
         choose(window.input_child_combo, 1);
         QCOMPARE(window.input_child_combo->currentIndex(), 1);
         freeze_clock("2026-03-10 15:20:30");
-        const auto form = answer_form(type_new_record, Ending::submit);
+        const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
         QCOMPARE(form->child_id, QStringLiteral("a"));
         QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
@@ -580,12 +420,12 @@ private slots:
         dir.write("children.json", damaged);
 
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QVERIFY2(box->text.contains(path_shown(dir, "children.json")), qPrintable(box->text));
+        QVERIFY2(box->text.contains(dir.native_file("children.json")), qPrintable(box->text));
         QVERIFY2(!later->shown, qPrintable(later->class_name + QLatin1Char(' ') + later->title));
         QCOMPARE(dir.read("children.json"), damaged);
         QCOMPARE(dir.read("records_a.json"), RECORDS_A);
@@ -606,14 +446,14 @@ private slots:
         dir.write("records_b.json", damaged);
 
         freeze_clock("2026-03-10 15:20:30");
-        const auto form = answer_form(type_new_record, Ending::submit);
+        const auto form = answer_record_form(type_new_record, Ending::submit);
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        const auto later = watch_next_modal();
+        const auto later = ModalAnswerer::watch_next_modal();
         click(window.history_tab, QStringLiteral("+ 添加记录"));
-        QVERIFY(form->success->shown);
+        QVERIFY(form->box->shown);
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
-        QCOMPARE(box->text.count(path_shown(dir, "records_b.json")), 1);
+        QCOMPARE(box->text.count(dir.native_file("records_b.json")), 1);
         QVERIFY(!later->shown);
         QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
         QCOMPARE(dir.read("records_b.json"), damaged);

@@ -52,6 +52,11 @@ void answer_next()
 
 } // namespace
 
+SeenBox SeenBox::of(const QMessageBox& box)
+{
+    return {true, box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
+}
+
 void ModalAnswerer::on_next_modal(std::function<void(QWidget*)> action)
 {
     PendingAnswers& answers = pending();
@@ -73,15 +78,24 @@ std::shared_ptr<SeenBox> ModalAnswerer::answer_box(QMessageBox::StandardButton b
             modal->close();
             return;
         }
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
+        *seen = SeenBox::of(*box);
         QAbstractButton* target = button == QMessageBox::NoButton ? nullptr : box->button(button);
         if (target)
             QTest::mouseClick(target, Qt::LeftButton);
         else
             box->close();
+    });
+    return seen;
+}
+
+std::shared_ptr<SeenWindow> ModalAnswerer::watch_next_modal()
+{
+    auto seen = std::make_shared<SeenWindow>();
+    on_next_modal([seen](QWidget* modal) {
+        seen->shown = true;
+        seen->class_name = QString::fromLatin1(modal->metaObject()->className());
+        seen->title = modal->windowTitle();
+        modal->close();
     });
     return seen;
 }

@@ -14,6 +14,17 @@ struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+
+    // What `box` shows now.
+    static SeenBox of(const QMessageBox& box);
+};
+
+// Which modal window opened, whatever its kind.
+struct SeenWindow {
+    bool shown = false;
+    QString class_name;
+    QString title;
 };
 
 // Answers modal windows from a timer, as a person at the keyboard would: the
@@ -27,6 +38,10 @@ public:
     // Answers the next message box with `button` (or by closing it when
     // `button` is NoButton) and returns what it showed once it was answered.
     static std::shared_ptr<SeenBox> answer_box(QMessageBox::StandardButton button);
+
+    // Closes the next modal window, of any kind, at once and returns what it
+    // was: for checking that nothing (more) opens.
+    static std::shared_ptr<SeenWindow> watch_next_modal();
 
     // Drops unused answers and closes every modal window still open, for
     // tests that fail half-way.

@@ -22,6 +22,11 @@ QString TempDataDir::file(const QString& name) const
     return QDir(dir_.path()).filePath(name);
 }
 
+QString TempDataDir::native_file(const QString& name) const
+{
+    return QDir::toNativeSeparators(file(name));
+}
+
 QByteArray TempDataDir::read(const QString& name) const
 {
     QFile f(file(name));

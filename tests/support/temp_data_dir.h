@@ -12,6 +12,8 @@ public:
 
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const;
+    // The file's path as the program shows it to the user.
+    QString native_file(const QString& name) const;
 
     // Whole-file helpers for checking what reached the disk byte for byte.
     QByteArray read(const QString& name) const;

@@ -1,5 +1,7 @@
 #include "support/typing.h"
 
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QTest>
 
 void type_text(QWidget* widget, const QString& text)
@@ -17,4 +19,16 @@ void type_text(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, key, key_text, Qt::NoModifier);
         i += length - 1;
     }
+}
+
+void retype(QLineEdit* input, const QString& text)
+{
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    type_text(input, text);
+}
+
+void type_digits(QAbstractSpinBox* field, const QString& digits)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, digits);
 }

@@ -1,0 +1,39 @@
+#include "support/record_form_answer.h"
+
+#include "dialogs/record_dialog.h"
+#include "support/widget_lookup.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+std::shared_ptr<SeenForm> answer_record_form(const std::function<void(RecordDialog*)>& fill, Ending ending)
+{
+    auto seen = std::make_shared<SeenForm>();
+    ModalAnswerer::on_next_modal([seen, fill, ending](QWidget* modal) {
+        auto* dialog = qobject_cast<RecordDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->child_id = dialog->child_id;
+        seen->active = QTest::qWaitForWindowActive(dialog);
+        fill(dialog);
+        if (ending == Ending::submit || ending == Ending::submit_then_cancel) {
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
+            seen->open_after_submit = dialog->isVisible();
+            seen->naked_right_after_submit = dialog->naked_right->text();
+            if (seen->open_after_submit && ending == Ending::submit)
+                dialog->reject();
+        }
+        if (ending == Ending::cancel || ending == Ending::submit_then_cancel)
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        if (ending == Ending::close)
+            dialog->close();
+    });
+    if (ending == Ending::submit || ending == Ending::submit_then_cancel)
+        seen->box = ModalAnswerer::answer_box(QMessageBox::Ok);
+    return seen;
+}
