@@ -6,11 +6,15 @@
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
+#include "support/child_form_answer.h"
+#include "support/clock_sources.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/record_form_answer.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
+#include "support/window_reading.h"
 
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QTimeEdit>
 #include <QDateEdit>
@@ -19,11 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -141,26 +143,10 @@ QString form_record(const char* date, const char* time, const char* naked_right,
              QString::fromUtf8(naked_left), QString::fromUtf8(axl_right), QString::fromUtf8(id));
 }
 
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-void press(QWidget* root, const QString& caption)
-{
-    QPushButton* button = button_with_text(root, caption);
-    QVERIFY2(button, qPrintable(caption));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 void press_measure(MainWindow& window, const QString& caption)
 {
     window.tabs->setCurrentIndex(4);
-    press(window.analysis_tab, caption);
+    click(window.analysis_tab, caption);
 }
 
 void choose_next_child(MainWindow& window)
@@ -173,12 +159,6 @@ void choose_previous_child(MainWindow& window)
     QTest::keyClick(window.analysis_child_combo, Qt::Key_Up);
 }
 
-void freeze_clock(const char* moment)
-{
-    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Clock::set_source([now]() { return now; });
-}
-
 // Types into the record form the way a parent would and presses 提交; the
 // "记录保存成功！" box that follows is answered and returned.
 // Empty digits keep the date and time that the form shows.
@@ -186,49 +166,16 @@ std::shared_ptr<SeenBox> fill_record_form(const QString& date_digits, const QStr
                                           const QString& naked_right, const QString& naked_left,
                                           const QString& axl_right)
 {
-    ModalAnswerer::on_next_modal([=](QWidget* modal) {
-        auto* dialog = qobject_cast<RecordDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        // Filled from an event of its own: the answering timer does not fire
-        // again, for the success box, while this answer is still running.
-        QTimer::singleShot(0, dialog, [=]() {
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
-            // Tabbing into a date or time field selects its first section;
-            // the digits then fill one section after the other.
-            for (const auto& [field, digits] : {std::pair<QAbstractSpinBox*, QString>{dialog->date_input, date_digits},
-                                                std::pair<QAbstractSpinBox*, QString>{dialog->time_input, time_digits}}) {
-                if (digits.isEmpty())
-                    continue;
-                field->setFocus(Qt::TabFocusReason);
-                QTest::keyClicks(field, digits);
-            }
-            for (const auto& [input, text] : {std::pair{dialog->naked_right, naked_right},
-                                              std::pair{dialog->naked_left, naked_left},
-                                              std::pair{dialog->axl_right, axl_right}}) {
-                input->selectAll();
-                type_text(input, text);
-            }
-            QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
-        });
-    });
-    return ModalAnswerer::answer_box(QMessageBox::Ok);
-}
-
-void fill_child_dialog(const QString& name)
-{
-    ModalAnswerer::on_next_modal([=](QWidget* modal) {
-        auto* dialog = qobject_cast<AddChildDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        type_text(dialog->name_input, name);
-        dialog->birthday_input->setDate(QDate(2019, 9, 9));
-        QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
-    });
+    return answer_record_form([=](RecordDialog* dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        if (!date_digits.isEmpty())
+            type_digits(dialog->date_input, date_digits);
+        if (!time_digits.isEmpty())
+            type_digits(dialog->time_input, time_digits);
+        retype(dialog->naked_right, naked_right);
+        retype(dialog->naked_left, naked_left);
+        retype(dialog->axl_right, axl_right);
+    }, Ending::submit)->box;
 }
 
 // The cards of the page, top to bottom, inside its scroll area.
@@ -237,12 +184,6 @@ QWidget* card_of(const MainWindow& window, int index)
     const auto* scroll = window.analysis_tab->findChild<QScrollArea*>();
     QLayoutItem* item = scroll && scroll->widget()->layout() ? scroll->widget()->layout()->itemAt(index) : nullptr;
     return item && item->widget() ? item->widget() : new QWidget(window.analysis_tab);
-}
-
-QPushButton* history_row_button(MainWindow& window, int row, const QString& caption)
-{
-    QWidget* cell = window.history_table->cellWidget(row, 5);
-    return cell ? button_with_text(cell, caption) : nullptr;
 }
 
 } // namespace
@@ -649,7 +590,7 @@ void TestAnalysisTab::deleting_the_last_child_empties_the_chart()
 
     const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
     window.tabs->setCurrentIndex(1);
-    press(window.children_tab, QStringLiteral("删除"));
+    click(window.children_tab, QStringLiteral("删除"));
     QVERIFY(question->shown);
     QCOMPARE(dir.read("children.json"), QByteArray("[]"));
     QVERIFY(!dir.exists("records_c1.json"));
@@ -701,9 +642,9 @@ void TestAnalysisTab::a_refresh_recomputes_with_the_naked_eye_measure()
     // Changed on disk, so the refresh is seen to read the file again.
     dir.write("records_a.json", R"([{"date":"2026-03-03","naked_left":"3.9","id":"2"},{"date":"2026-01-01","naked_right":"4.1","id":"1"}])");
     freeze_clock("2026-04-01 12:00:00");
-    fill_child_dialog(QStringLiteral("丙丙"));
+    answer_child_form(QStringLiteral("丙丙"), false, QDate(2019, 9, 9));
     window.tabs->setCurrentIndex(1);
-    press(window.children_tab, QStringLiteral("+ 添加孩子"));
+    click(window.children_tab, QStringLiteral("+ 添加孩子"));
     QCOMPARE(dir.read("children.json"), on_disk(QStringLiteral(R"([
   {
     "id": "a",
@@ -784,7 +725,7 @@ void TestAnalysisTab::a_record_entered_waits_for_the_next_recompute()
     freeze_clock("2026-06-01 10:00:00");
     const auto saved = fill_record_form(QStringLiteral("20260601"), QStringLiteral("1000"), QStringLiteral("4.0"), QStringLiteral("4.3"), QStringLiteral("23.5"));
     window.tabs->setCurrentIndex(2);
-    press(window.input_tab, QStringLiteral("📝 录入新记录"));
+    click(window.input_tab, QStringLiteral("📝 录入新记录"));
     QVERIFY(saved->shown);
     QCOMPARE(saved->text, QStringLiteral("记录保存成功！"));
     QCOMPARE(dir.read("records_a.json"),
@@ -803,12 +744,11 @@ void TestAnalysisTab::a_record_entered_waits_for_the_next_recompute()
 
     // Showing the tab is not a recompute either.
     window.tabs->setCurrentIndex(0);
-    press(window.index_tab, QStringLiteral("📊 分析报告"));
+    click(window.index_tab, QStringLiteral("📊 分析报告"));
     QCOMPARE(window.tabs->currentIndex(), 4);
     QCOMPARE(shown(window), before);
     window.tabs->setCurrentIndex(0);
-    QTabBar* bar = window.tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center());
+    show_tab(window.tabs, 4);
     QCOMPARE(window.tabs->currentIndex(), 4);
     QCOMPARE(shown(window), before);
 

@@ -2,9 +2,14 @@
 #include "app/main_window.h"
 #include "dialogs/add_child_dialog.h"
 #include "store/clock.h"
+#include "support/child_form_answer.h"
+#include "support/clock_sources.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
+#include "support/widget_lookup.h"
+#include "support/window_reading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,75 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-QWidget* card(const MainWindow& window, int index)
-{
-    QLayoutItem* item = window.children_container_layout->itemAt(index);
-    return item ? item->widget() : nullptr;
-}
-
-QStringList card_texts(const MainWindow& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.children_container_layout->count(); ++i) {
-        QStringList labels;
-        for (QLabel* label : card(window, i)->findChildren<QLabel*>())
-            labels << label->text();
-        if (auto* only = qobject_cast<QLabel*>(card(window, i)))
-            labels << only->text();
-        texts << labels.join(QLatin1Char(';'));
-    }
-    return texts;
-}
-
-QStringList entries(const QComboBox* combo)
-{
-    QStringList names;
-    for (int i = 0; i < combo->count(); ++i)
-        names << combo->itemText(i);
-    return names;
-}
-
-// Fills the child dialog the way a person would and presses 保存.
-void fill_child_dialog(const QString& name, bool girl, const QDate& birthday, const QString& note)
-{
-    ModalAnswerer::on_next_modal([=](QWidget* modal) {
-        auto* dialog = qobject_cast<AddChildDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        dialog->name_input->selectAll();
-        type_text(dialog->name_input, name);
-        if (girl)
-            QTest::keyClick(dialog->gender_combo, Qt::Key_Down);
-        if (birthday.isValid())
-            dialog->birthday_input->setDate(birthday);
-        dialog->note_input->selectAll();
-        type_text(dialog->note_input, note);
-        QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
-    });
-}
-
-void freeze_clock(const char* moment)
-{
-    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Clock::set_source([now]() { return now; });
-}
-
-} // namespace
 
 class TestChildrenTab : public QObject {
     Q_OBJECT
@@ -97,9 +33,9 @@ private slots:
         TempDataDir dir;
         MainWindow window;
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
-        QVERIFY(entries(window.input_child_combo).isEmpty());
-        QVERIFY(entries(window.history_child_combo).isEmpty());
-        QVERIFY(entries(window.analysis_child_combo).isEmpty());
+        QVERIFY(combo_entries(window.input_child_combo).isEmpty());
+        QVERIFY(combo_entries(window.history_child_combo).isEmpty());
+        QVERIFY(combo_entries(window.analysis_child_combo).isEmpty());
         QVERIFY(!dir.exists("children.json"));
     }
 
@@ -110,8 +46,8 @@ private slots:
         window.show();
 
         freeze_clock("2026-12-24 10:11:12");
-        fill_child_dialog(QStringLiteral("  小明 "), true, QDate(2018, 5, 1), QStringLiteral(" 戴眼镜 "));
-        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        answer_child_form(QStringLiteral("  小明 "), true, QDate(2018, 5, 1), QStringLiteral(" 戴眼镜 "));
+        click(window.children_tab, QStringLiteral("+ 添加孩子"));
         QCOMPARE(dir.read("children.json"), QByteArray(R"([
   {
     "id": "20261224101112",
@@ -123,8 +59,8 @@ private slots:
 ])"));
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;女 | 2018-05-01")});
         for (const QComboBox* combo : {window.input_child_combo, window.history_child_combo, window.analysis_child_combo})
-            QCOMPARE(entries(combo), QStringList{QStringLiteral("小明")});
-        QCOMPARE(button_with_text(card(window, 0), QStringLiteral("编辑"))->property("class").toString(),
+            QCOMPARE(combo_entries(combo), QStringList{QStringLiteral("小明")});
+        QCOMPARE(button_with_text(children_card(window, 0), QStringLiteral("编辑"))->property("class").toString(),
                  QStringLiteral("small"));
 
         // Editing shows the stored values and keeps the id.
@@ -140,7 +76,7 @@ private slots:
             type_text(dialog->name_input, QStringLiteral("小明明"));
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
         });
-        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("编辑")), Qt::LeftButton);
+        click(children_card(window, 0), QStringLiteral("编辑"));
         QCOMPARE(dir.read("children.json"), QByteArray(R"([
   {
     "id": "20261224101112",
@@ -156,7 +92,7 @@ private slots:
         dir.write("records_20261224101112.json", "[]");
         const QByteArray before = dir.read("children.json");
         auto question = ModalAnswerer::answer_box(QMessageBox::No);
-        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        click(children_card(window, 0), QStringLiteral("删除"));
         QVERIFY(question->shown);
         QCOMPARE(question->title, QStringLiteral("确认"));
         QCOMPARE(question->text, QStringLiteral("确定要删除 小明明 吗？相关记录也会被删除。"));
@@ -164,12 +100,12 @@ private slots:
         QVERIFY(dir.exists("records_20261224101112.json"));
 
         question = ModalAnswerer::answer_box(QMessageBox::Yes);
-        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        click(children_card(window, 0), QStringLiteral("删除"));
         QVERIFY(question->shown);
         QCOMPARE(dir.read("children.json"), QByteArray("[]"));
         QVERIFY(!dir.exists("records_20261224101112.json"));
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
-        QVERIFY(entries(window.history_child_combo).isEmpty());
+        QVERIFY(combo_entries(window.history_child_combo).isEmpty());
     }
 
     void new_children_go_last_and_selectors_return_to_the_first()
@@ -179,12 +115,12 @@ private slots:
         MainWindow window;
         window.show();
         window.history_child_combo->setCurrentIndex(1);
-        fill_child_dialog(QStringLiteral("丙"), false, QDate(2020, 2, 2), QString());
-        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        answer_child_form(QStringLiteral("丙"), false, QDate(2020, 2, 2), QString());
+        click(window.children_tab, QStringLiteral("+ 添加孩子"));
         QCOMPARE(card_texts(window), (QStringList{QStringLiteral("甲;男 | "), QStringLiteral("乙;女 | 2016-06-06"),
                                                   QStringLiteral("丙;男 | 2020-02-02")}));
         for (const QComboBox* combo : {window.input_child_combo, window.history_child_combo, window.analysis_child_combo}) {
-            QCOMPARE(entries(combo), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+            QCOMPARE(combo_entries(combo), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
             QCOMPARE(combo->currentIndex(), 0);
         }
     }
@@ -208,7 +144,7 @@ private slots:
         type_text(dialog.name_input, typed);
         type_text(dialog.note_input, QStringLiteral(" 备注 "));
         const auto warning = ModalAnswerer::answer_box(QMessageBox::Ok);
-        QTest::mouseClick(button_with_text(&dialog, QStringLiteral("保存")), Qt::LeftButton);
+        click(&dialog, QStringLiteral("保存"));
         if (stored.isEmpty()) {
             QVERIFY(warning->shown);
             QCOMPARE(warning->title, QStringLiteral("提示"));
@@ -249,7 +185,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
         QCOMPARE(dialog.gender_combo->currentText(), gender);
         QCOMPARE(dialog.birthday_input->date(), birthday);
-        QTest::mouseClick(button_with_text(&dialog, QStringLiteral("保存")), Qt::LeftButton);
+        click(&dialog, QStringLiteral("保存"));
         QVERIFY(dialog.child_data);
         QCOMPARE(QString::fromStdString((*dialog.child_data)["gender"].get<std::string>()), gender);
         QCOMPARE(QString::fromStdString((*dialog.child_data)["birthday"].get<std::string>()),
@@ -284,12 +220,12 @@ private slots:
             type_text(dialog->name_input, QStringLiteral("乙"));
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
         });
-        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        click(window.children_tab, QStringLiteral("+ 添加孩子"));
         ModalAnswerer::on_next_modal([](QWidget* modal) {
             type_text(qobject_cast<AddChildDialog*>(modal)->name_input, QStringLiteral("丙"));
             modal->close();
         });
-        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("编辑")), Qt::LeftButton);
+        click(children_card(window, 0), QStringLiteral("编辑"));
         QCOMPARE(dir.read("children.json"), registry);
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("甲;男 | ")});
     }
@@ -302,9 +238,9 @@ private slots:
         dir.write("records_b.json", "[]");
         MainWindow window;
         window.show();
-        QCOMPARE(entries(window.analysis_child_combo), (QStringList{QStringLiteral("同名"), QStringLiteral("同名")}));
+        QCOMPARE(combo_entries(window.analysis_child_combo), (QStringList{QStringLiteral("同名"), QStringLiteral("同名")}));
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
-        QTest::mouseClick(button_with_text(card(window, 1), QStringLiteral("删除")), Qt::LeftButton);
+        click(children_card(window, 1), QStringLiteral("删除"));
         QVERIFY(question->shown);
         QCOMPARE(dir.read("children.json"), QByteArray(R"([
   {
@@ -322,7 +258,7 @@ private slots:
         TempDataDir dir;
         dir.write("children.json", R"([{"id":"a","name":"<b>甲</b>","gender":"男","birthday":"<br>"}])");
         MainWindow window;
-        const QList<QLabel*> labels = card(window, 0)->findChildren<QLabel*>();
+        const QList<QLabel*> labels = children_card(window, 0)->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 2);
         for (const QLabel* label : labels)
             QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -340,7 +276,7 @@ private slots:
 
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         const auto error = ModalAnswerer::answer_box(QMessageBox::Ok);
-        QTest::mouseClick(button_with_text(card(window, 0), QStringLiteral("删除")), Qt::LeftButton);
+        click(children_card(window, 0), QStringLiteral("删除"));
         QTRY_VERIFY(error->shown);
         QCOMPARE(question->text, QStringLiteral("确定要删除 <i>甲</i> 吗？相关记录也会被删除。"));
         QVERIFY2(error->text.startsWith(QStringLiteral("删除孩子失败: 文件 “")), qPrintable(error->text));
@@ -363,9 +299,9 @@ private slots:
         QVERIFY2(box->text.contains(dir.file(QStringLiteral("children.json"))), qPrintable(box->text));
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
 
-        fill_child_dialog(QStringLiteral("新"), false, QDate(2020, 1, 1), QString());
+        answer_child_form(QStringLiteral("新"), false, QDate(2020, 1, 1), QString());
         box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        QTest::mouseClick(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")), Qt::LeftButton);
+        click(window.children_tab, QStringLiteral("+ 添加孩子"));
         QTRY_VERIFY(box->shown);
         QVERIFY2(box->text.startsWith(QStringLiteral("添加孩子失败: ")), qPrintable(box->text));
         QVERIFY(box->text.contains(dir.file(QStringLiteral("children.json"))));

@@ -5,20 +5,22 @@
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/data_dir.h"
+#include "support/child_form_answer.h"
 #include "support/data_files.h"
 #include "support/faulty_disk.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
+#include "support/widget_lookup.h"
+#include "support/window_reading.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -48,53 +50,12 @@ const QByteArray RECORDS = R"([
   }
 ])";
 
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    if (!root)
-        return nullptr;
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-QWidget* first_card(const MainWindow& window)
-{
-    QLayoutItem* item = window.children_container_layout->itemAt(0);
-    return item ? item->widget() : nullptr;
-}
-
-// The labels of every child card (or of the empty state), as shown.
-QStringList card_texts(const MainWindow& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.children_container_layout->count(); ++i) {
-        QWidget* card = window.children_container_layout->itemAt(i)->widget();
-        if (auto* only = qobject_cast<QLabel*>(card)) {
-            texts << only->text();
-            continue;
-        }
-        QStringList labels;
-        for (QLabel* label : card->findChildren<QLabel*>())
-            labels << label->text();
-        texts << labels.join(QLatin1Char(';'));
-    }
-    return texts;
-}
-
 QStringList history_dates(const MainWindow& window)
 {
     QStringList dates;
     for (int row = 0; row < window.history_table->rowCount(); ++row)
         dates << (window.history_table->item(row, 0) ? window.history_table->item(row, 0)->text() : QString());
     return dates;
-}
-
-void click(QPushButton* button)
-{
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // What the record form showed around its failed submit.
@@ -127,21 +88,6 @@ std::shared_ptr<FormSeen> submit_record_form()
     return seen;
 }
 
-// Answers the child form: puts `name` in and presses 保存.
-void save_child_form(const QString& name)
-{
-    ModalAnswerer::on_next_modal([name](QWidget* modal) {
-        auto* dialog = qobject_cast<AddChildDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        dialog->name_input->selectAll();
-        type_text(dialog->name_input, name);
-        QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
-    });
-}
-
 enum class Action { new_record, edit_record, delete_record, add_child, edit_child, delete_child };
 
 struct ActionInfo {
@@ -168,10 +114,10 @@ std::shared_ptr<FormSeen> answer_first_window(Action action)
     case Action::edit_record:
         return submit_record_form();
     case Action::add_child:
-        save_child_form(QStringLiteral("小红"));
+        answer_child_form(QStringLiteral("小红"));
         break;
     case Action::edit_child:
-        save_child_form(QStringLiteral("小明明"));
+        answer_child_form(QStringLiteral("小明明"));
         break;
     case Action::delete_record:
     case Action::delete_child:
@@ -187,23 +133,22 @@ void start(Action action, MainWindow& window)
     switch (action) {
     case Action::new_record:
         window.tabs->setCurrentIndex(2);
-        click(button_with_text(window.input_tab, QStringLiteral("📝 录入新记录")));
+        click(window.input_tab, QStringLiteral("📝 录入新记录"));
         break;
     case Action::edit_record:
     case Action::delete_record:
         window.tabs->setCurrentIndex(3);
-        click(button_with_text(window.history_table->cellWidget(0, 5),
-                               action == Action::edit_record ? QStringLiteral("编辑") : QStringLiteral("删除")));
+        click(window.history_table->cellWidget(0, 5),
+              action == Action::edit_record ? QStringLiteral("编辑") : QStringLiteral("删除"));
         break;
     case Action::add_child:
         window.tabs->setCurrentIndex(1);
-        click(button_with_text(window.children_tab, QStringLiteral("+ 添加孩子")));
+        click(window.children_tab, QStringLiteral("+ 添加孩子"));
         break;
     case Action::edit_child:
     case Action::delete_child:
         window.tabs->setCurrentIndex(1);
-        click(button_with_text(first_card(window),
-                               action == Action::edit_child ? QStringLiteral("编辑") : QStringLiteral("删除")));
+        click(children_card(window, 0), action == Action::edit_child ? QStringLiteral("编辑") : QStringLiteral("删除"));
         break;
     }
 }

@@ -1,7 +1,9 @@
 // The main window's frame and the home tab's summary of the latest examination.
 #include "app/main_window.h"
 #include "support/modal_answerer.h"
+#include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
+#include "support/widget_lookup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,21 +15,6 @@ namespace {
 const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
 const QString GREY = QStringLiteral("color: #999; padding: 20px;");
 const QString DARK = QStringLiteral("padding: 15px; color: #333;");
-
-QString summary(const char* date, const char* name, const char* naked, const char* sphere)
-{
-    return QStringLiteral("日期: %1    孩子: %2\n裸眼视力: %3\n球镜: %4")
-        .arg(QString::fromUtf8(date), QString::fromUtf8(name), QString::fromUtf8(naked), QString::fromUtf8(sphere));
-}
-
-QPushButton* button_with_text(QWidget* root, const QString& text)
-{
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -94,26 +81,26 @@ private slots:
             << TWO_CHILDREN
             << QByteArray(R"([{"date":"2026-03-01","naked_right":"4.8","naked_left":"4.9","sphere_right":"-0.50","sphere_left":"-0.25","id":"1"}])")
             << QByteArray(R"([{"date":"2026-01-01","id":"2"},{"date":"2026-04-01","naked_right":"5.0","naked_left":"4.7","sphere_right":"+0.25","sphere_left":"0","id":"3"}])")
-            << summary("2026-04-01", "贝贝", "右5.0 / 左4.7", "右+0.25 / 左0") << DARK;
+            << latest_summary("2026-04-01", "贝贝", "右5.0 / 左4.7", "右+0.25 / 左0") << DARK;
         QTest::newRow("same date: the child first in the registry")
             << TWO_CHILDREN << QByteArray(R"([{"date":"2026-05-05","naked_right":"4.1","id":"1"}])")
             << QByteArray(R"([{"date":"2026-05-05","naked_right":"4.2","id":"2"}])")
-            << summary("2026-05-05", "安安", "右4.1 / 左-", "右- / 左-") << DARK;
+            << latest_summary("2026-05-05", "安安", "右4.1 / 左-", "右- / 左-") << DARK;
         QTest::newRow("same date in one file: nearer the front, whatever the time")
             << TWO_CHILDREN
             << QByteArray(R"([{"date":"2026-05-05","time":"08:00","naked_right":"front","id":"1"},{"date":"2026-05-05","time":"18:00","naked_right":"back","id":"2"}])")
-            << QByteArray() << summary("2026-05-05", "安安", "右front / 左-", "右- / 左-") << DARK;
+            << QByteArray() << latest_summary("2026-05-05", "安安", "右front / 左-", "右- / 左-") << DARK;
         QTest::newRow("a record without date comes after dated ones")
             << TWO_CHILDREN << QByteArray(R"([{"naked_right":"undated","id":"1"}])")
             << QByteArray(R"([{"date":"2001-01-01","naked_right":"dated","id":"2"}])")
-            << summary("2001-01-01", "贝贝", "右dated / 左-", "右- / 左-") << DARK;
+            << latest_summary("2001-01-01", "贝贝", "右dated / 左-", "右- / 左-") << DARK;
         QTest::newRow("only an undated record: its date reads -")
             << TWO_CHILDREN << QByteArray(R"([{"naked_right":"4.5","id":"1"}])") << QByteArray()
-            << summary("-", "安安", "右4.5 / 左-", "右- / 左-") << DARK;
+            << latest_summary("-", "安安", "右4.5 / 左-", "右- / 左-") << DARK;
         QTest::newRow("empty values show as nothing, a number as its text")
             << TWO_CHILDREN
             << QByteArray(R"([{"date":"2026-02-02","naked_right":"","naked_left":4.8,"sphere_right":"","sphere_left":"","id":"1"}])")
-            << QByteArray() << summary("2026-02-02", "安安", "右 / 左4.8", "右 / 左") << DARK;
+            << QByteArray() << latest_summary("2026-02-02", "安安", "右 / 左4.8", "右 / 左") << DARK;
     }
     void the_summary_shows_the_latest_examination()
     {
@@ -142,7 +129,7 @@ private slots:
         dir.write("children.json", TWO_CHILDREN);
         dir.write("records_a.json", R"([{"date":"2026-01-01","naked_right":"4.0","id":"1"}])");
         MainWindow window;
-        QCOMPARE(window.last_record_label->text(), summary("2026-01-01", "安安", "右4.0 / 左-", "右- / 左-"));
+        QCOMPARE(window.last_record_label->text(), latest_summary("2026-01-01", "安安", "右4.0 / 左-", "右- / 左-"));
         dir.write("records_a.json", "[]");
         window.update_last_record();
         QCOMPARE(window.last_record_label->text(), QStringLiteral("暂无检查记录"));
@@ -157,7 +144,7 @@ private slots:
         MainWindow window;
         QCOMPARE(window.last_record_label->textFormat(), Qt::PlainText);
         QCOMPARE(window.last_record_label->text(),
-                 summary("2026-01-01", "<b>安</b>&amp;", "右<i>4.0</i> / 左-", "右- / 左-"));
+                 latest_summary("2026-01-01", "<b>安</b>&amp;", "右<i>4.0</i> / 左-", "右- / 左-"));
     }
 
     void an_unreadable_records_file_is_reported_and_left_alone()

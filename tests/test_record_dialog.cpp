@@ -3,8 +3,12 @@
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
 #include "store/record_manager.h"
+#include "support/clock_sources.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
+#include "support/typing.h"
+#include "support/widget_lookup.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -57,12 +61,6 @@ QByteArray on_disk(const QString& lf_text)
     return on_disk(lf_text.toUtf8().constData());
 }
 
-void frozen_clock(const char* moment)
-{
-    const QDateTime now = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Clock::set_source([now]() { return now; });
-}
-
 // Types as a person would: ASCII on the keyboard, a line feed as Return, and
 // everything else committed by an input method, which is how Chinese arrives.
 void type_into(QWidget* widget, const QString& text)
@@ -90,36 +88,6 @@ void type_into(QWidget* widget, const QString& text)
         }
     }
     commit();
-}
-
-// Tabbing into a date or time field selects its first section; the digits
-// then fill one section after the other.
-void type_digits(QAbstractSpinBox* field, const char* digits)
-{
-    field->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(field, QString::fromLatin1(digits));
-}
-
-void choose_entry(QComboBox* combo, int steps_down)
-{
-    combo->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < steps_down; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
-
-void show_page(QTabWidget* tabs, int index)
-{
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-}
-
-QPushButton* button(const QWidget& dialog, const QString& caption)
-{
-    for (QPushButton* candidate : dialog.findChildren<QPushButton*>()) {
-        if (candidate->text() == caption)
-            return candidate;
-    }
-    return nullptr;
 }
 
 QGroupBox* group(const QWidget& dialog, const QString& title)
@@ -219,10 +187,7 @@ Boxes answer_boxes()
             modal->close();
             return;
         }
-        first->shown = true;
-        first->title = box->windowTitle();
-        first->text = box->text();
-        first->icon = box->icon();
+        *first = SeenBox::of(*box);
         *over = box->parentWidget() && box->parentWidget()->isVisible();
         // Started while this box is open, so it waits for the one after it.
         if (first->title != SENTINEL)
@@ -247,7 +212,7 @@ SeenBox after_first(const Boxes& boxes)
 
 void submit(RecordDialog& dialog)
 {
-    QTest::mouseClick(button(dialog, QStringLiteral("提交")), Qt::LeftButton);
+    QTest::mouseClick(button_with_text(&dialog, QStringLiteral("提交")), Qt::LeftButton);
 }
 
 // A records file with one record in which only the date, the time, the
@@ -388,7 +353,7 @@ void enter_full_record(RecordDialog& dialog)
     type_digits(dialog.time_input, "0930");
     type_into(dialog.location_input, s("市儿童医院 眼科 "));
     type_into(dialog.doctor_input, s("王医生"));
-    choose_entry(dialog.correction_combo, 3);
+    choose(dialog.correction_combo, 3);
     const std::pair<TextField, const char*> first_page[] = {
         {&RecordDialog::naked_right, "4.6"},       {&RecordDialog::naked_left, "4.8 "},
         {&RecordDialog::corrected_right, "5.0"},   {&RecordDialog::corrected_left, "5.1"},
@@ -400,7 +365,7 @@ void enter_full_record(RecordDialog& dialog)
     };
     for (const auto& field : first_page)
         type_into(dialog.*field.first, s(field.second));
-    show_page(dialog.record_tabs, 1);
+    show_tab(dialog.record_tabs, 1);
     const std::pair<TextField, const char*> second_page[] = {
         {&RecordDialog::axl_right, "24.35"},     {&RecordDialog::axl_left, "24.10"},
         {&RecordDialog::k1_right, "42.50"},      {&RecordDialog::k1_left, "42.75"},
@@ -421,7 +386,7 @@ void enter_full_record(RecordDialog& dialog)
 void TestRecordDialog::full_record_typed_into_every_field_is_stored_as_typed()
 {
     TempDataDir dir;
-    frozen_clock("2025-09-01 09:30:00");
+    freeze_clock("2025-09-01 09:30:00");
     RecordDialog dialog(nullptr, CHILD);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -446,7 +411,7 @@ void TestRecordDialog::full_record_typed_into_every_field_is_stored_as_typed()
 void TestRecordDialog::a_second_record_goes_to_the_front()
 {
     TempDataDir dir;
-    frozen_clock("2025-09-01 09:30:00");
+    freeze_clock("2025-09-01 09:30:00");
     {
         RecordDialog first(nullptr, CHILD);
         first.show();
@@ -457,7 +422,7 @@ void TestRecordDialog::a_second_record_goes_to_the_front()
         QCOMPARE(after_first(boxes).title, SENTINEL);
         QCOMPARE(boxes.first->title, s("成功"));
     }
-    frozen_clock("2025-12-20 16:05:09");
+    freeze_clock("2025-12-20 16:05:09");
     RecordDialog second(nullptr, CHILD);
     second.show();
     QVERIFY(QTest::qWaitForWindowActive(&second));
@@ -477,7 +442,7 @@ void TestRecordDialog::a_second_record_goes_to_the_front()
 void TestRecordDialog::untouched_new_form_stores_the_moment_it_was_opened()
 {
     TempDataDir dir;
-    frozen_clock("2030-06-15 12:00:00");
+    freeze_clock("2030-06-15 12:00:00");
     const QDateTime before = QDateTime::currentDateTime();
     RecordDialog dialog(nullptr, CHILD);
     const QDateTime after = QDateTime::currentDateTime();
@@ -527,7 +492,7 @@ void TestRecordDialog::editing_keeps_id_and_position_and_drops_unknown_keys()
     QCOMPARE(dialog.doctor_input->text(), s("张医生"));
     QCOMPARE(dialog.naked_right->text(), s("4.7"));
     type_into(dialog.naked_right, s(" 复查"));
-    choose_entry(dialog.correction_combo, 4);
+    choose(dialog.correction_combo, 4);
 
     const Boxes boxes = answer_boxes();
     submit(dialog);
@@ -662,7 +627,7 @@ void TestRecordDialog::store_failure_keeps_the_dialog_and_its_input()
 {
     QFETCH(bool, folder_in_place);
     TempDataDir dir;
-    frozen_clock("2025-09-01 09:30:00");
+    freeze_clock("2025-09-01 09:30:00");
     if (folder_in_place)
         QVERIFY(QDir(dir.path()).mkdir(RECORDS));
     else
@@ -672,7 +637,7 @@ void TestRecordDialog::store_failure_keeps_the_dialog_and_its_input()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     type_into(dialog.naked_right, s("4.6 "));
-    choose_entry(dialog.correction_combo, 2);
+    choose(dialog.correction_combo, 2);
     type_into(dialog.notes_input, s("第一行\n第二行"));
 
     const Boxes failed = answer_boxes();
@@ -744,7 +709,7 @@ void TestRecordDialog::leaving_without_submitting_stores_nothing()
         type_into(dialog.location_input, s("新地点"));
         *typed = dialog.location_input->text();
         if (way == 0)
-            QTest::mouseClick(button(dialog, s("取消")), Qt::LeftButton);
+            QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
         else if (way == 1)
             QTest::keyClick(dialog.location_input, Qt::Key_Escape);
         else
@@ -929,10 +894,7 @@ void TestRecordDialog::correction_entries_first_selected()
     const RecordDialog dialog(nullptr, CHILD);
     QComboBox* combo = dialog.correction_combo;
     QVERIFY(!combo->isEditable());
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i)
-        entries << combo->itemText(i);
-    QCOMPARE(entries, QStringList({s("请选择矫正方式"), s("框架眼镜"), s("隐形眼镜"), s("角膜塑形镜"), s("未矫正")}));
+    QCOMPARE(combo_entries(combo), QStringList({s("请选择矫正方式"), s("框架眼镜"), s("隐形眼镜"), s("角膜塑形镜"), s("未矫正")}));
     QCOMPARE(combo->currentIndex(), 0);
 
     QGroupBox* acuity = group(dialog, s("视力数据 (Visual Acuity)"));
@@ -967,8 +929,8 @@ void TestRecordDialog::button_row()
 {
     TempDataDir dir;
     const RecordDialog dialog(nullptr, CHILD);
-    QPushButton* submit_button = button(dialog, s("提交"));
-    QPushButton* cancel_button = button(dialog, s("取消"));
+    QPushButton* submit_button = button_with_text(&dialog, s("提交"));
+    QPushButton* cancel_button = button_with_text(&dialog, s("取消"));
     QVERIFY(submit_button);
     QVERIFY(cancel_button);
     QCOMPARE(submit_button->minimumWidth(), 120);

@@ -5,6 +5,7 @@
 #include "store/json_layout.h"
 #include "store/record_manager.h"
 #include "store/store_error.h"
+#include "support/clock_sources.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -14,28 +15,6 @@
 #include <functional>
 
 namespace {
-
-QDateTime at(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// A clock that moves on by one second at every reading.
-void ticking_clock(const char* start)
-{
-    auto next = std::make_shared<QDateTime>(at(start));
-    Clock::set_source([next]() {
-        const QDateTime now = *next;
-        *next = next->addSecs(1);
-        return now;
-    });
-}
-
-void frozen_clock(const char* moment)
-{
-    const QDateTime now = at(moment);
-    Clock::set_source([now]() { return now; });
-}
 
 Record record_with(std::initializer_list<std::pair<const char*, const char*>> fields)
 {
@@ -69,7 +48,7 @@ private slots:
     void add_child_writes_the_registry_layout()
     {
         TempDataDir dir;
-        ticking_clock("2026-12-24 09:05:07");
+        tick_clock("2026-12-24 09:05:07");
         const Child first = ChildManager::add_child(s("小明"), s("男"), QStringLiteral("2018-05-01"), s("  左眼弱 "));
         ChildManager::add_child(s("小红"), s("女"), QStringLiteral("2019-11-30"));
         QCOMPARE(QString::fromStdString(first["id"].get<std::string>()), QStringLiteral("20261224090507"));
@@ -105,7 +84,7 @@ private slots:
         QFETCH(QString, note);
         QFETCH(QByteArray, written);
         TempDataDir dir;
-        frozen_clock("2026-01-02 03:04:05");
+        freeze_clock("2026-01-02 03:04:05");
         ChildManager::add_child(s("童"), s("男"), QStringLiteral("2020-01-01"), note);
         QVERIFY(dir.read("children.json").contains("    \"note\": " + written + "\n  }"));
         QCOMPARE(QString::fromStdString(ChildManager::get_children().at(0)["note"].get<std::string>()), note);
@@ -129,7 +108,7 @@ private slots:
     void deleting_the_last_object_leaves_an_empty_array()
     {
         TempDataDir dir;
-        frozen_clock("2026-03-04 05:06:07");
+        freeze_clock("2026-03-04 05:06:07");
         const Child child = ChildManager::add_child(s("一"), s("女"), QStringLiteral("2017-07-07"));
         const QString child_id = QString::fromStdString(child["id"].get<std::string>());
         const Record record = RecordManager::add_record(child_id, record_with({{"date", "2026-03-04"}}));
@@ -143,7 +122,7 @@ private slots:
     void records_go_to_the_front_and_an_edit_stays_in_place()
     {
         TempDataDir dir;
-        ticking_clock("2026-05-01 08:00:00");
+        tick_clock("2026-05-01 08:00:00");
         const QString child_id = QStringLiteral("c1");
         RecordManager::add_record(child_id, record_with({{"date", "2026-01-01"}, {"naked_right", "4.6"}}));
         RecordManager::add_record(child_id, record_with({{"date", "2026-02-01"}, {"naked_right", "4.7"}}));
@@ -288,7 +267,7 @@ private slots:
     void new_ids_never_clash_within_one_second()
     {
         TempDataDir dir;
-        frozen_clock("2026-06-01 12:00:00");
+        freeze_clock("2026-06-01 12:00:00");
         dir.write("records_20260601120000-2.json", "[]"); // stray file of an earlier child
         QStringList ids;
         for (int i = 0; i < 3; ++i)

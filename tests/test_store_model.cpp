@@ -7,6 +7,7 @@
 #include "store/json_file.h"
 #include "store/record_manager.h"
 #include "store/store_error.h"
+#include "support/data_files.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -185,7 +186,7 @@ public:
         for (const auto& file : model_.records)
             expected_files << records_name(file.first);
         expected_files.sort();
-        const QStringList files = QDir(DATA_DIR).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        const QStringList files = data_dir_entries();
         if (files != expected_files)
             return QStringLiteral("files %1, expected %2").arg(files.join(','), expected_files.join(','));
         if (model_.registry_exists) {
