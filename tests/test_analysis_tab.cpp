@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "support/child_form_answer.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
@@ -83,64 +84,14 @@ const QString AXL = QStringLiteral("眼轴变化趋势");
 const QByteArray ONE_CHILD = R"([{"id":"c1","name":"小明","gender":"男"}])";
 const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
 
-// The files are written with the platform's line ending; expected texts are
-// spelled with LF.
-QByteArray on_disk(const QString& lf_text)
-{
-    QByteArray bytes = lf_text.toUtf8();
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return bytes;
-}
 
 // One element of a records file as the record form writes it, where the
 // test typed only the two naked-eye values and the right axial length.
-const char* const FORM_RECORD = R"(  {
-    "date": "%1",
-    "time": "%2",
-    "location": "",
-    "doctor": "",
-    "correction_method": "请选择矫正方式",
-    "naked_right": "%3",
-    "naked_left": "%4",
-    "corrected_right": "",
-    "corrected_left": "",
-    "sphere_right": "",
-    "sphere_left": "",
-    "cylinder_right": "",
-    "cylinder_left": "",
-    "axis_right": "",
-    "axis_left": "",
-    "iop_right": "",
-    "iop_left": "",
-    "pd": "",
-    "axl_right": "%5",
-    "axl_left": "",
-    "k1_right": "",
-    "k1_left": "",
-    "k2_right": "",
-    "k2_left": "",
-    "delta_k_right": "",
-    "delta_k_left": "",
-    "wtw_right": "",
-    "wtw_left": "",
-    "pd_bio_right": "",
-    "pd_bio_left": "",
-    "cct_right": "",
-    "cct_left": "",
-    "rt_right": "",
-    "rt_left": "",
-    "notes": "",
-    "id": "%6"
-  })";
-
-QString form_record(const char* date, const char* time, const char* naked_right, const char* naked_left,
-                    const char* axl_right, const char* id)
+QString typed_record(const char* date, const char* time, const char* naked_right, const char* naked_left,
+                     const char* axl_right, const char* id)
 {
-    return QString::fromUtf8(FORM_RECORD)
-        .arg(QString::fromUtf8(date), QString::fromUtf8(time), QString::fromUtf8(naked_right),
-             QString::fromUtf8(naked_left), QString::fromUtf8(axl_right), QString::fromUtf8(id));
+    return form_record({{"date", date}, {"time", time}, {"naked_right", naked_right}, {"naked_left", naked_left},
+                        {"axl_right", axl_right}, {"id", id}});
 }
 
 void press_measure(MainWindow& window, const QString& caption)
@@ -729,16 +680,13 @@ void TestAnalysisTab::a_record_entered_waits_for_the_next_recompute()
     QVERIFY(saved->shown);
     QCOMPARE(saved->text, QStringLiteral("记录保存成功！"));
     QCOMPARE(dir.read("records_a.json"),
-             on_disk(QStringLiteral("[\n") + form_record("2026-06-01", "10:00", "4.0", "4.3", "23.5", "20260601100000")
-                     + QStringLiteral(R"(,
-  {
+             records_file({typed_record("2026-06-01", "10:00", "4.0", "4.3", "23.5", "20260601100000"), R"(  {
     "date": "2026-01-01",
     "time": "08:00",
     "naked_right": "4.1",
     "naked_left": "4.2",
     "id": "20260101080000"
-  }
-])")));
+  })"}));
     QCOMPARE(window.history_table->rowCount(), 2);
     QCOMPARE(shown(window), before);
 
@@ -792,8 +740,7 @@ void TestAnalysisTab::editing_and_deleting_records_wait_for_the_next_recompute()
     "naked_right": "4.1",
     "naked_left": "4.2",
     "id": "1"
-  }
-])");
+  })");
 
     window.tabs->setCurrentIndex(3);
     const auto saved = fill_record_form(QString(), QString(), QStringLiteral("3.9"), QStringLiteral("4.5"), QString());
@@ -801,8 +748,8 @@ void TestAnalysisTab::editing_and_deleting_records_wait_for_the_next_recompute()
     QVERIFY(edit);
     QTest::mouseClick(edit, Qt::LeftButton);
     QVERIFY(saved->shown);
-    QCOMPARE(dir.read("records_c1.json"), on_disk(QStringLiteral("[\n") + form_record("2026-03-03", "09:00", "3.9", "4.5", "", "2")
-                                                  + QStringLiteral(",\n") + older_record));
+    QCOMPARE(dir.read("records_c1.json"),
+             records_file({typed_record("2026-03-03", "09:00", "3.9", "4.5", "", "2"), older_record}));
     QCOMPARE(window.history_table->item(0, 2)->text(), QStringLiteral("3.9/4.5"));
     QCOMPARE(shown(window), before);
     press_measure(window, QStringLiteral("裸眼视力"));
@@ -815,7 +762,7 @@ void TestAnalysisTab::editing_and_deleting_records_wait_for_the_next_recompute()
     QVERIFY(remove);
     QTest::mouseClick(remove, Qt::LeftButton);
     QVERIFY(question->shown);
-    QCOMPARE(dir.read("records_c1.json"), on_disk(QStringLiteral("[\n") + older_record));
+    QCOMPARE(dir.read("records_c1.json"), records_file({older_record}));
     QCOMPARE(window.history_table->rowCount(), 1);
     QCOMPARE(shown(window), edited);
     press_measure(window, QStringLiteral("裸眼视力"));

@@ -6,6 +6,7 @@
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
@@ -69,104 +70,17 @@ const char LAST[] = R"(  {
 
 // The middle record after edit_the_middle_record: every key the form knows,
 // in its order, the unknown one gone.
-const char MIDDLE_EDITED[] = R"(  {
-    "date": "2026-05-20",
-    "time": "08:30",
-    "location": "",
-    "doctor": "",
-    "correction_method": "请选择矫正方式",
-    "naked_right": "5.1",
-    "naked_left": "4.7",
-    "corrected_right": "",
-    "corrected_left": "",
-    "sphere_right": "-0.50",
-    "sphere_left": "-1.00",
-    "cylinder_right": "",
-    "cylinder_left": "",
-    "axis_right": "",
-    "axis_left": "",
-    "iop_right": "",
-    "iop_left": "",
-    "pd": "",
-    "axl_right": "23.20",
-    "axl_left": "23.40",
-    "k1_right": "",
-    "k1_left": "",
-    "k2_right": "",
-    "k2_left": "",
-    "delta_k_right": "",
-    "delta_k_left": "",
-    "wtw_right": "",
-    "wtw_left": "",
-    "pd_bio_right": "",
-    "pd_bio_left": "",
-    "cct_right": "",
-    "cct_left": "",
-    "rt_right": "",
-    "rt_left": "",
-    "notes": "",
-    "id": "2"
-  })";
-
-// A record entered with only date, time and naked_right typed: %1 the date,
-// %2 naked_right, %3 the id.
-const char ENTERED[] = R"(  {
-    "date": "%1",
-    "time": "08:00",
-    "location": "",
-    "doctor": "",
-    "correction_method": "请选择矫正方式",
-    "naked_right": "%2",
-    "naked_left": "",
-    "corrected_right": "",
-    "corrected_left": "",
-    "sphere_right": "",
-    "sphere_left": "",
-    "cylinder_right": "",
-    "cylinder_left": "",
-    "axis_right": "",
-    "axis_left": "",
-    "iop_right": "",
-    "iop_left": "",
-    "pd": "",
-    "axl_right": "",
-    "axl_left": "",
-    "k1_right": "",
-    "k1_left": "",
-    "k2_right": "",
-    "k2_left": "",
-    "delta_k_right": "",
-    "delta_k_left": "",
-    "wtw_right": "",
-    "wtw_left": "",
-    "pd_bio_right": "",
-    "pd_bio_left": "",
-    "cct_right": "",
-    "cct_left": "",
-    "rt_right": "",
-    "rt_left": "",
-    "notes": "",
-    "id": "%3"
-  })";
-
-// The files are written with the platform's line ending; the expected texts
-// here are spelled with LF.
-QByteArray on_disk(const QByteArray& lf_text)
+QString middle_edited()
 {
-    QByteArray bytes = lf_text;
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return bytes;
+    return form_record({{"date", "2026-05-20"}, {"time", "08:30"}, {"naked_right", "5.1"}, {"naked_left", "4.7"},
+                        {"sphere_right", "-0.50"}, {"sphere_left", "-1.00"}, {"axl_right", "23.20"},
+                        {"axl_left", "23.40"}, {"id", "2"}});
 }
 
-QByteArray file_of(std::initializer_list<const char*> records)
+// A record entered with only date, time (08:00) and naked_right typed.
+QString entered(const char* date, const char* naked_right, const char* id)
 {
-    QByteArray text = "[\n";
-    for (const char* record : records)
-        text += QByteArray(record) + ",\n";
-    text.chop(2);
-    return on_disk(text + "\n]");
+    return form_record({{"date", date}, {"time", "08:00"}, {"naked_right", naked_right}, {"id", id}});
 }
 
 void click_in_row(const MainWindow& window, int row, const QString& caption)
@@ -385,12 +299,8 @@ private slots:
         QVERIFY(enter("2026-06-02 12:00:00", "20250101", "4.6"));
         QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2025-01-01", "08:00", "4.6/", "/", "/"),
                                                                        row_cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
-        const QString later = QString::fromUtf8(ENTERED).arg(QStringLiteral("2025-01-01"), QStringLiteral("4.6"),
-                                                             QStringLiteral("20260602120000"));
-        const QString earlier = QString::fromUtf8(ENTERED).arg(QStringLiteral("2026-06-01"), QStringLiteral("4.5"),
-                                                               QStringLiteral("20260601120000"));
-        QCOMPARE(dir.read("records_a.json"),
-                 file_of({later.toUtf8().constData(), earlier.toUtf8().constData()}));
+        QCOMPARE(dir.read("records_a.json"), records_file({entered("2025-01-01", "4.6", "20260602120000"),
+                                                           entered("2026-06-01", "4.5", "20260601120000")}));
         QCOMPARE(window.last_record_label->text(), latest_summary("2026-06-01", "安安", "右4.5 / 左", "右 / 左"));
     }
 
@@ -417,7 +327,7 @@ private slots:
         QCOMPARE(form->box->title, QStringLiteral("成功"));
         QVERIFY(!form->open_after_submit);
 
-        QCOMPARE(fixture.dir.read("records_a.json"), file_of({FIRST, MIDDLE_EDITED, LAST}));
+        QCOMPARE(fixture.dir.read("records_a.json"), records_file({FIRST, middle_edited(), LAST}));
         QCOMPARE(fixture.dir.read("records_b.json"), RECORDS_B);
         QCOMPARE(table_rows(window.history_table),
                  (QList<QStringList>{THREE_ROWS[0], row_cells("2026-05-20", "08:30", "5.1/4.7", "-0.50/-1.00", "23.20/23.40"),
@@ -492,7 +402,7 @@ private slots:
         auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         click_in_row(window, 1, QStringLiteral("删除"));
         QVERIFY(question->shown);
-        QCOMPARE(fixture.dir.read("records_a.json"), file_of({FIRST, LAST}));
+        QCOMPARE(fixture.dir.read("records_a.json"), records_file({FIRST, LAST}));
         QCOMPARE(table_rows(window.history_table), (QList<QStringList>{THREE_ROWS[0], THREE_ROWS[2]}));
         QCOMPARE(window.last_record_label->text(), latest_summary("2026-03-01", "安安", "右4.9 / 左5.0", "右-0.25 / 左0.00"));
         QCOMPARE(analysis_shown(window), analysis_before);
@@ -679,7 +589,7 @@ private slots:
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->text.count(dir.native_file("children.json")), 1);
         QVERIFY(!later->shown);
-        QCOMPARE(dir.read("records_a.json"), file_of({FIRST, MIDDLE_EDITED, LAST}));
+        QCOMPARE(dir.read("records_a.json"), records_file({FIRST, middle_edited(), LAST}));
         QCOMPARE(dir.read("children.json"), damaged);
         QCOMPARE(table_rows(window.history_table), THREE_ROWS);
     }

@@ -5,6 +5,7 @@
 #include "dialogs/record_dialog.h"
 #include "store/clock.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
@@ -38,66 +39,15 @@ const QByteArray RECORDS_B = R"([{"date":"2026-01-05","time":"09:00","naked_righ
 const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }");
 
 // The record the tests type, as it is written for a child whose file it opens.
-const char NEW_RECORD[] = R"(  {
-    "date": "2026-03-10",
-    "time": "15:20",
-    "location": "北京儿童医院 ",
-    "doctor": "",
-    "correction_method": "框架眼镜",
-    "naked_right": "4.9",
-    "naked_left": "4.8x",
-    "corrected_right": "",
-    "corrected_left": "",
-    "sphere_right": "-0.75",
-    "sphere_left": "-0.50",
-    "cylinder_right": "",
-    "cylinder_left": "",
-    "axis_right": "",
-    "axis_left": "",
-    "iop_right": "",
-    "iop_left": "",
-    "pd": "",
-    "axl_right": "23.45",
-    "axl_left": "23.30",
-    "k1_right": "",
-    "k1_left": "",
-    "k2_right": "",
-    "k2_left": "",
-    "delta_k_right": "",
-    "delta_k_left": "",
-    "wtw_right": "",
-    "wtw_left": "",
-    "pd_bio_right": "",
-    "pd_bio_left": "",
-    "cct_right": "",
-    "cct_left": "",
-    "rt_right": "",
-    "rt_left": "",
-    "notes": "复查",
-    "id": "20260310152030"
-  })";
-
-// The files are written with the platform's line ending; the expected texts
-// here are spelled with LF.
-QByteArray on_disk(const QByteArray& lf_text)
+QString new_record()
 {
-    QByteArray bytes = lf_text;
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return bytes;
+    return form_record({{"date", "2026-03-10"}, {"time", "15:20"}, {"location", "北京儿童医院 "},
+                        {"correction_method", "框架眼镜"}, {"naked_right", "4.9"}, {"naked_left", "4.8x"},
+                        {"sphere_right", "-0.75"}, {"sphere_left", "-0.50"}, {"axl_right", "23.45"},
+                        {"axl_left", "23.30"}, {"notes", "复查"}, {"id", "20260310152030"}});
 }
 
-QByteArray file_of(std::initializer_list<const char*> records)
-{
-    QByteArray text = "[\n";
-    for (const char* record : records)
-        text += QByteArray(record) + ",\n";
-    text.chop(2);
-    return on_disk(text + "\n]");
-}
-
-// Types NEW_RECORD into the form.
+// Types new_record() into the form.
 void type_new_record(RecordDialog* dialog)
 {
     type_digits(dialog->date_input, "20260310");
@@ -302,7 +252,7 @@ private slots:
         QCOMPARE(form->box->text, QStringLiteral("记录保存成功！"));
         QVERIFY(!form->open_after_submit);
 
-        QCOMPARE(dir.read("records_b.json"), file_of({NEW_RECORD, R"(  {
+        QCOMPARE(dir.read("records_b.json"), records_file({new_record(), R"(  {
     "date": "2026-01-05",
     "time": "09:00",
     "naked_right": "4.7",
@@ -380,7 +330,7 @@ private slots:
         QVERIFY(form->shown);
         QCOMPARE(form->child_id, QStringLiteral("a"));
         QVERIFY(form->box->shown);
-        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QCOMPARE(dir.read("records_a.json"), records_file({new_record()}));
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("贝贝"));
         QCOMPARE(table_rows(window.history_table),
                  (QList<QStringList>{row_cells("2026-01-06", "", "4.6/-", "-/-", "-/-"),
@@ -403,7 +353,7 @@ private slots:
         const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
         QCOMPARE(form->child_id, QStringLiteral("a"));
-        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QCOMPARE(dir.read("records_a.json"), records_file({new_record()}));
         QVERIFY(!dir.exists("records_b.json"));
         QCOMPARE(dir.read("children.json"), registry);
     }
@@ -455,7 +405,7 @@ private slots:
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->text.count(dir.native_file("records_b.json")), 1);
         QVERIFY(!later->shown);
-        QCOMPARE(dir.read("records_a.json"), file_of({NEW_RECORD}));
+        QCOMPARE(dir.read("records_a.json"), records_file({new_record()}));
         QCOMPARE(dir.read("records_b.json"), damaged);
         QCOMPARE(table_rows(window.history_table), rows_before);
     }

@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "store/record_manager.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
@@ -43,22 +44,6 @@ const QString SENTINEL = QStringLiteral("sentinel");
 QString s(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-// The files are written with the platform's line ending; expected texts are
-// spelled with LF.
-QByteArray on_disk(const char* lf_text)
-{
-    QByteArray bytes(lf_text);
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return bytes;
-}
-
-QByteArray on_disk(const QString& lf_text)
-{
-    return on_disk(lf_text.toUtf8().constData());
 }
 
 // Types as a person would: ASCII on the keyboard, a line feed as Return, and
@@ -215,88 +200,26 @@ void submit(RecordDialog& dialog)
     QTest::mouseClick(button_with_text(&dialog, QStringLiteral("提交")), Qt::LeftButton);
 }
 
-// A records file with one record in which only the date, the time, the
-// correction method and naked_right can be other than empty.
-const char* const SPARSE_RECORD = R"([
-  {
-    "date": "%1",
-    "time": "%2",
-    "location": "",
-    "doctor": "",
-    "correction_method": "%3",
-    "naked_right": "%4",
-    "naked_left": "",
-    "corrected_right": "",
-    "corrected_left": "",
-    "sphere_right": "",
-    "sphere_left": "",
-    "cylinder_right": "",
-    "cylinder_left": "",
-    "axis_right": "",
-    "axis_left": "",
-    "iop_right": "",
-    "iop_left": "",
-    "pd": "",
-    "axl_right": "",
-    "axl_left": "",
-    "k1_right": "",
-    "k1_left": "",
-    "k2_right": "",
-    "k2_left": "",
-    "delta_k_right": "",
-    "delta_k_left": "",
-    "wtw_right": "",
-    "wtw_left": "",
-    "pd_bio_right": "",
-    "pd_bio_left": "",
-    "cct_right": "",
-    "cct_left": "",
-    "rt_right": "",
-    "rt_left": "",
-    "notes": "",
-    "id": "%5"
-  }
-])";
-
 // Every field typed, as the first test enters it.
-const char* const FULL_RECORD = R"(  {
-    "date": "2025-09-01",
-    "time": "09:30",
-    "location": "市儿童医院 眼科 ",
-    "doctor": "王医生",
-    "correction_method": "角膜塑形镜",
-    "naked_right": "4.6",
-    "naked_left": "4.8 ",
-    "corrected_right": "5.0",
-    "corrected_left": "5.1",
-    "sphere_right": "-1.25",
-    "sphere_left": "+0.50",
-    "cylinder_right": "-0.50",
-    "cylinder_left": "-0.75",
-    "axis_right": "180",
-    "axis_left": "5",
-    "iop_right": "15",
-    "iop_left": "16 mmHg",
-    "pd": "62",
-    "axl_right": "24.35",
-    "axl_left": "24.10",
-    "k1_right": "42.50",
-    "k1_left": "42.75",
-    "k2_right": "43.25",
-    "k2_left": "43.40",
-    "delta_k_right": "0.75",
-    "delta_k_left": "0.65",
-    "wtw_right": "11.8",
-    "wtw_left": "11.9",
-    "pd_bio_right": "3.5",
-    "pd_bio_left": "3.6",
-    "cct_right": "540",
-    "cct_left": "538",
-    "rt_right": "250",
-    "rt_left": "偏薄",
-    "notes": "眼轴增长较快\n三个月后复查\n注意户外活动",
-    "id": "20250901093000"
-  })";
+QString full_record()
+{
+    return form_record({
+        {"date", "2025-09-01"},      {"time", "09:30"},           {"location", "市儿童医院 眼科 "},
+        {"doctor", "王医生"},        {"correction_method", "角膜塑形镜"},
+        {"naked_right", "4.6"},      {"naked_left", "4.8 "},      {"corrected_right", "5.0"},
+        {"corrected_left", "5.1"},   {"sphere_right", "-1.25"},   {"sphere_left", "+0.50"},
+        {"cylinder_right", "-0.50"}, {"cylinder_left", "-0.75"},  {"axis_right", "180"},
+        {"axis_left", "5"},          {"iop_right", "15"},         {"iop_left", "16 mmHg"},
+        {"pd", "62"},                {"axl_right", "24.35"},      {"axl_left", "24.10"},
+        {"k1_right", "42.50"},       {"k1_left", "42.75"},        {"k2_right", "43.25"},
+        {"k2_left", "43.40"},        {"delta_k_right", "0.75"},   {"delta_k_left", "0.65"},
+        {"wtw_right", "11.8"},       {"wtw_left", "11.9"},        {"pd_bio_right", "3.5"},
+        {"pd_bio_left", "3.6"},      {"cct_right", "540"},        {"cct_left", "538"},
+        {"rt_right", "250"},         {"rt_left", "偏薄"},
+        {"notes", R"(眼轴增长较快\n三个月后复查\n注意户外活动)"},
+        {"id", "20250901093000"},
+    });
+}
 
 bool shows_opening_time(const QTime& shown, const QDateTime& before, const QDateTime& after)
 {
@@ -405,7 +328,7 @@ void TestRecordDialog::full_record_typed_into_every_field_is_stored_as_typed()
     QCOMPARE(after.title, SENTINEL);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(dir.read(RECORDS), on_disk((QByteArray("[\n") + FULL_RECORD + "\n]").constData()));
+    QCOMPARE(dir.read(RECORDS), records_file({full_record()}));
 }
 
 void TestRecordDialog::a_second_record_goes_to_the_front()
@@ -434,9 +357,9 @@ void TestRecordDialog::a_second_record_goes_to_the_front()
     QCOMPARE(after_first(boxes).title, SENTINEL);
     QCOMPARE(boxes.first->title, s("成功"));
 
-    const QString front = QString::fromUtf8(SPARSE_RECORD)
-                              .arg(s("2025-12-20"), s("16:05"), NOT_CHOSEN, s("4.5"), s("20251220160509"));
-    QCOMPARE(dir.read(RECORDS), on_disk(front.chopped(2) + s(",\n") + s(FULL_RECORD) + s("\n]")));
+    const QString front = form_record({{"date", s("2025-12-20")}, {"time", s("16:05")}, {"correction_method", NOT_CHOSEN},
+                                       {"naked_right", s("4.5")}, {"id", s("20251220160509")}});
+    QCOMPARE(dir.read(RECORDS), records_file({front, full_record()}));
 }
 
 void TestRecordDialog::untouched_new_form_stores_the_moment_it_was_opened()
@@ -460,8 +383,9 @@ void TestRecordDialog::untouched_new_form_stores_the_moment_it_was_opened()
     submit(dialog);
     QCOMPARE(after_first(boxes).title, SENTINEL);
     QCOMPARE(boxes.first->title, s("成功"));
-    QCOMPARE(dir.read(RECORDS),
-             on_disk(QString::fromUtf8(SPARSE_RECORD).arg(date_text, time_text, NOT_CHOSEN, QString(), s("20300615120000"))));
+    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", date_text}, {"time", time_text},
+                                                           {"correction_method", NOT_CHOSEN}, {"naked_right", QString()},
+                                                           {"id", s("20300615120000")}})}));
 }
 
 void TestRecordDialog::editing_keeps_id_and_position_and_drops_unknown_keys()
@@ -500,28 +424,24 @@ void TestRecordDialog::editing_keeps_id_and_position_and_drops_unknown_keys()
     QCOMPARE(boxes.first->title, s("成功"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
-    const QString middle = QString::fromUtf8(SPARSE_RECORD)
-                               .arg(s("2025-10-01"), s("08:15"), s("未矫正"), s("4.7 复查"), s("20251001081500"))
-                               .replace(s(R"("doctor": "")"), s(R"("doctor": "张医生")"));
-    QCOMPARE(dir.read(RECORDS), on_disk(s(R"([
-  {
+    const QString middle = form_record({{"date", s("2025-10-01")}, {"time", s("08:15")}, {"doctor", s("张医生")},
+                                        {"correction_method", s("未矫正")}, {"naked_right", s("4.7 复查")},
+                                        {"id", s("20251001081500")}});
+    QCOMPARE(dir.read(RECORDS), records_file({s(R"(  {
     "date": "2025-12-01",
     "id": "20251201100000"
-  },
-)") + middle.mid(2).chopped(2)
-                                        + s(R"(,
-  {
+  })"),
+                                              middle, s(R"(  {
     "date": "2025-08-01",
     "time": "07:00",
     "id": "20250801070000"
-  }
-])")));
+  })")}));
 }
 
 void TestRecordDialog::unchanged_full_record_is_written_back_as_it_was()
 {
     TempDataDir dir;
-    const QByteArray file = on_disk((QByteArray("[\n") + FULL_RECORD + "\n]").constData());
+    const QByteArray file = records_file({full_record()});
     dir.write(RECORDS, file);
     RecordDialog dialog(nullptr, CHILD, RecordManager::get_records(CHILD).front());
     dialog.show();
@@ -613,7 +533,8 @@ void TestRecordDialog::load_falls_back_on_unusable_values()
     const Boxes boxes = answer_boxes();
     submit(dialog);
     QCOMPARE(after_first(boxes).title, SENTINEL);
-    QCOMPARE(dir.read(RECORDS), on_disk(QString::fromUtf8(SPARSE_RECORD).arg(date, time, method, naked, s("R1"))));
+    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", date}, {"time", time}, {"correction_method", method},
+                                                           {"naked_right", naked}, {"id", s("R1")}})}));
 }
 
 void TestRecordDialog::store_failure_keeps_the_dialog_and_its_input_data()
@@ -671,11 +592,10 @@ void TestRecordDialog::store_failure_keeps_the_dialog_and_its_input()
     QCOMPARE(after_first(retried).title, SENTINEL);
     QCOMPARE(retried.first->title, s("成功"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dir.read(RECORDS),
-             on_disk(QString::fromUtf8(SPARSE_RECORD)
-                         .arg(dialog.date_input->text(), dialog.time_input->text(), s("隐形眼镜"), s("4.6 "),
-                              s("20250901093000"))
-                         .replace(s(R"("notes": "")"), s(R"("notes": "第一行\n第二行")"))));
+    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", dialog.date_input->text()},
+                                                           {"time", dialog.time_input->text()},
+                                                           {"correction_method", s("隐形眼镜")}, {"naked_right", s("4.6 ")},
+                                                           {"notes", s(R"(第一行\n第二行)")}, {"id", s("20250901093000")}})}));
 }
 
 void TestRecordDialog::leaving_without_submitting_stores_nothing_data()
