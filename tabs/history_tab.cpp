@@ -14,17 +14,22 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QString ROW_BUTTON_SHEET = QStringLiteral(
     "QPushButton { background-color: %1; color: white; padding: 8px 20px; font-size: 16px; "
     "font-weight: bold; border-radius: 6px; min-width: 70px; }");
 
-QPushButton* row_button(const QString& text, const QString& colour, QWidget* parent)
+const QString EDIT_BUTTON_SHEET = ROW_BUTTON_SHEET.arg(QStringLiteral("#4A90E2"));
+const QString DELETE_BUTTON_SHEET = ROW_BUTTON_SHEET.arg(QStringLiteral("#e74c3c"));
+
+QPushButton* row_button(const QString& text, const QString& sheet, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setMinimumSize(70, 36);
-    button->setStyleSheet(ROW_BUTTON_SHEET.arg(colour));
+    button->setStyleSheet(sheet);
     return button;
 }
 
@@ -88,9 +93,11 @@ void MainWindow::load_history()
     }
 
     const QString child_id = field_text_or(*child, "id", QString());
-    history_table->setRowCount(static_cast<int>(records.size()));
-    for (int row = 0; row < static_cast<int>(records.size()); ++row) {
-        const Record& record = records[static_cast<std::size_t>(row)];
+    // The edit buttons share the records as read rather than each keeping a copy.
+    const auto read = std::make_shared<const std::vector<Record>>(std::move(records));
+    history_table->setRowCount(static_cast<int>(read->size()));
+    for (int row = 0; row < static_cast<int>(read->size()); ++row) {
+        const Record& record = (*read)[static_cast<std::size_t>(row)];
         history_table->setItem(row, 0, new QTableWidgetItem(field_text_or(record, "date", QString())));
         history_table->setItem(row, 1, new QTableWidgetItem(field_text_or(record, "time", QString())));
         history_table->setItem(row, 2, new QTableWidgetItem(eye_pair(record, "naked")));
@@ -103,11 +110,11 @@ void MainWindow::load_history()
         auto* actions_layout = new QHBoxLayout(actions);
         actions_layout->setContentsMargins(5, 5, 5, 5);
         actions_layout->setSpacing(10);
-        QPushButton* edit_button = row_button(QStringLiteral("编辑"), QStringLiteral("#4A90E2"), actions);
-        QPushButton* delete_button = row_button(QStringLiteral("删除"), QStringLiteral("#e74c3c"), actions);
+        QPushButton* edit_button = row_button(QStringLiteral("编辑"), EDIT_BUTTON_SHEET, actions);
+        QPushButton* delete_button = row_button(QStringLiteral("删除"), DELETE_BUTTON_SHEET, actions);
         const QString record_id = field_text_or(record, "id", QString());
         connect(edit_button, &QPushButton::clicked, this,
-                [this, child_id, record]() { edit_record(child_id, record); });
+                [this, child_id, read, row]() { edit_record(child_id, (*read)[static_cast<std::size_t>(row)]); });
         connect(delete_button, &QPushButton::clicked, this,
                 [this, child_id, record_id]() { delete_record(child_id, record_id); });
         actions_layout->addWidget(edit_button);
