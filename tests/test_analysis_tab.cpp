@@ -12,6 +12,7 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
+#include "support/selector_row.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/window_reading.h"
@@ -211,12 +212,7 @@ void TestAnalysisTab::the_selector_card()
     auto* row = qobject_cast<QHBoxLayout*>(card_of(window, 0)->layout());
     QVERIFY(row);
     QCOMPARE(row->count(), 3);
-    auto* caption = qobject_cast<QLabel*>(row->itemAt(0)->widget());
-    QVERIFY(caption);
-    QCOMPARE(caption->text(), QStringLiteral("选择孩子:"));
-    QCOMPARE(row->itemAt(1)->widget(), window.analysis_child_combo);
-    QCOMPARE(window.analysis_child_combo->minimumWidth(), 200);
-    QVERIFY(row->itemAt(2)->spacerItem());
+    check_selector_row(row, window.analysis_child_combo);
 }
 
 void TestAnalysisTab::the_analysis_card()

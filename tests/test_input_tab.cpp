@@ -9,6 +9,7 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
+#include "support/selector_row.h"
 #include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
@@ -98,12 +99,7 @@ private slots:
         auto* row = qobject_cast<QHBoxLayout*>(card->layout());
         QVERIFY(row);
         QCOMPARE(row->count(), 4);
-        auto* caption = qobject_cast<QLabel*>(row->itemAt(0)->widget());
-        QVERIFY(caption);
-        QCOMPARE(caption->text(), QStringLiteral("选择孩子:"));
-        QCOMPARE(row->itemAt(1)->widget(), window.input_child_combo);
-        QCOMPARE(window.input_child_combo->minimumWidth(), 200);
-        QVERIFY(row->itemAt(2)->spacerItem());
+        check_selector_row(row, window.input_child_combo);
         QVERIFY(row->itemAt(2)->expandingDirections() & Qt::Horizontal);
         auto* link = qobject_cast<QLabel*>(row->itemAt(3)->widget());
         QVERIFY(link);
