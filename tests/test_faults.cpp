@@ -8,6 +8,7 @@
 #include "store/store_error.h"
 #include "support/data_files.h"
 #include "support/faulty_disk.h"
+#include "support/one_child_files.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -19,31 +20,6 @@
 #include <random>
 
 namespace {
-
-const QString CHILD_ID = QStringLiteral("20260101080000");
-const QString RECORD_ID = QStringLiteral("20260301090000");
-const QString RECORDS_NAME = QStringLiteral("records_20260101080000.json");
-
-const QByteArray REGISTRY = R"([
-  {
-    "id": "20260101080000",
-    "name": "小明",
-    "gender": "男",
-    "birthday": "2018-05-01",
-    "note": "左眼弱"
-  }
-])";
-
-const QByteArray RECORDS = R"([
-  {
-    "date": "2026-03-01",
-    "time": "09:00",
-    "naked_right": "4.8",
-    "naked_left": "4.6",
-    "notes": "复查",
-    "id": "20260301090000"
-  }
-])";
 
 Record fields()
 {
@@ -65,13 +41,13 @@ QList<Operation> operations()
         {"add child", QStringLiteral("children.json"),
          [] { ChildManager::add_child(QStringLiteral("小红"), QStringLiteral("女"), QStringLiteral("2019-01-01")); }},
         {"edit child", QStringLiteral("children.json"),
-         [] { ChildManager::update_child(CHILD_ID, QStringLiteral("小明明"), QStringLiteral("男"), QStringLiteral("2018-05-01")); }},
-        {"delete child", QStringLiteral("children.json"), [] { ChildManager::delete_child(CHILD_ID); }},
+         [] { ChildManager::update_child(ONE_CHILD_ID, QStringLiteral("小明明"), QStringLiteral("男"), QStringLiteral("2018-05-01")); }},
+        {"delete child", QStringLiteral("children.json"), [] { ChildManager::delete_child(ONE_CHILD_ID); }},
         {"save children", QStringLiteral("children.json"), [] { ChildManager::save_children({}); }},
-        {"add record", RECORDS_NAME, [] { RecordManager::add_record(CHILD_ID, fields()); }},
-        {"edit record", RECORDS_NAME, [] { RecordManager::update_record(CHILD_ID, RECORD_ID, fields()); }},
-        {"delete record", RECORDS_NAME, [] { RecordManager::delete_record(CHILD_ID, RECORD_ID); }},
-        {"save records", RECORDS_NAME, [] { RecordManager::save_records(CHILD_ID, {}); }},
+        {"add record", ONE_CHILD_RECORDS_NAME, [] { RecordManager::add_record(ONE_CHILD_ID, fields()); }},
+        {"edit record", ONE_CHILD_RECORDS_NAME, [] { RecordManager::update_record(ONE_CHILD_ID, ONE_RECORD_ID, fields()); }},
+        {"delete record", ONE_CHILD_RECORDS_NAME, [] { RecordManager::delete_record(ONE_CHILD_ID, ONE_RECORD_ID); }},
+        {"save records", ONE_CHILD_RECORDS_NAME, [] { RecordManager::save_records(ONE_CHILD_ID, {}); }},
     };
 }
 
@@ -168,8 +144,8 @@ private slots:
         if (!disk.unavailable().isEmpty())
             QSKIP(qPrintable(disk.unavailable()));
         DATA_DIR = disk.data_dir();
-        write_data_file(QStringLiteral("children.json"), REGISTRY);
-        write_data_file(RECORDS_NAME, RECORDS);
+        write_data_file(QStringLiteral("children.json"), ONE_CHILD_REGISTRY);
+        write_data_file(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
 
         QVERIFY(disk.arm());
         const QString failure = failure_of(op.run);
@@ -177,9 +153,9 @@ private slots:
 
         QVERIFY2(failure.startsWith(QStringLiteral("无法保存文件 “")) && failure.contains(op.file) && failure.contains(reason),
                  qPrintable(failure));
-        QCOMPARE(read_data_file(QStringLiteral("children.json")), REGISTRY);
-        QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
-        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        QCOMPARE(read_data_file(QStringLiteral("children.json")), ONE_CHILD_REGISTRY);
+        QCOMPARE(read_data_file(ONE_CHILD_RECORDS_NAME), ONE_CHILD_RECORDS);
+        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), ONE_CHILD_RECORDS_NAME}));
         // Once the disk is well again the same operation goes through.
         QCOMPARE(failure_of(op.run), QStringLiteral("(no error)"));
 #else
@@ -198,25 +174,25 @@ private slots:
     {
         QFETCH(QString, operation);
         TempDataDir dir;
-        dir.write("children.json", REGISTRY);
-        QVERIFY(QDir(dir.path()).mkpath(RECORDS_NAME + QStringLiteral("/inside")));
+        dir.write("children.json", ONE_CHILD_REGISTRY);
+        QVERIFY(QDir(dir.path()).mkpath(ONE_CHILD_RECORDS_NAME + QStringLiteral("/inside")));
 
-        QVERIFY_EXCEPTION_THROWN(RecordManager::get_records(CHILD_ID), StoreError);
+        QVERIFY_EXCEPTION_THROWN(RecordManager::get_records(ONE_CHILD_ID), StoreError);
         const QString failure = failure_of(operation_named(operation).run);
-        QVERIFY2(failure.contains(RECORDS_NAME), qPrintable(failure));
-        QCOMPARE(dir.read("children.json"), REGISTRY);
-        QVERIFY(QFileInfo(dir.file(RECORDS_NAME + QStringLiteral("/inside"))).isDir());
-        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        QVERIFY2(failure.contains(ONE_CHILD_RECORDS_NAME), qPrintable(failure));
+        QCOMPARE(dir.read("children.json"), ONE_CHILD_REGISTRY);
+        QVERIFY(QFileInfo(dir.file(ONE_CHILD_RECORDS_NAME + QStringLiteral("/inside"))).isDir());
+        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), ONE_CHILD_RECORDS_NAME}));
     }
 
     void deleting_a_child_whose_records_file_is_a_directory_reports_it()
     {
         TempDataDir dir;
-        dir.write("children.json", REGISTRY);
-        QVERIFY(QDir(dir.path()).mkpath(RECORDS_NAME + QStringLiteral("/inside")));
-        const QString failure = failure_of([] { ChildManager::delete_child(CHILD_ID); });
-        QVERIFY2(failure.startsWith(QStringLiteral("无法删除文件 “")) && failure.contains(RECORDS_NAME), qPrintable(failure));
-        QVERIFY(QFileInfo(dir.file(RECORDS_NAME + QStringLiteral("/inside"))).isDir());
+        dir.write("children.json", ONE_CHILD_REGISTRY);
+        QVERIFY(QDir(dir.path()).mkpath(ONE_CHILD_RECORDS_NAME + QStringLiteral("/inside")));
+        const QString failure = failure_of([] { ChildManager::delete_child(ONE_CHILD_ID); });
+        QVERIFY2(failure.startsWith(QStringLiteral("无法删除文件 “")) && failure.contains(ONE_CHILD_RECORDS_NAME), qPrintable(failure));
+        QVERIFY(QFileInfo(dir.file(ONE_CHILD_RECORDS_NAME + QStringLiteral("/inside"))).isDir());
     }
 
     void a_registry_replaced_by_a_directory_data()
@@ -231,12 +207,12 @@ private slots:
         QFETCH(QString, operation);
         TempDataDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("children.json/inside")));
-        dir.write(RECORDS_NAME, RECORDS);
+        dir.write(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
 
         QVERIFY_EXCEPTION_THROWN(ChildManager::get_children(), StoreError);
         const QString failure = failure_of(operation_named(operation).run);
         QVERIFY2(failure.contains(QStringLiteral("children.json")), qPrintable(failure));
-        QCOMPARE(dir.read(RECORDS_NAME), RECORDS);
+        QCOMPARE(dir.read(ONE_CHILD_RECORDS_NAME), ONE_CHILD_RECORDS);
         QVERIFY(QFileInfo(dir.file(QStringLiteral("children.json/inside"))).isDir());
     }
 

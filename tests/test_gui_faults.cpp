@@ -10,6 +10,7 @@
 #include "support/faulty_disk.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/one_child_files.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
@@ -26,29 +27,6 @@
 #include <memory>
 
 namespace {
-
-const QString RECORDS_NAME = QStringLiteral("records_20260101080000.json");
-
-const QByteArray REGISTRY = R"([
-  {
-    "id": "20260101080000",
-    "name": "小明",
-    "gender": "男",
-    "birthday": "2018-05-01",
-    "note": "左眼弱"
-  }
-])";
-
-const QByteArray RECORDS = R"([
-  {
-    "date": "2026-03-01",
-    "time": "09:00",
-    "naked_right": "4.8",
-    "naked_left": "4.6",
-    "notes": "复查",
-    "id": "20260301090000"
-  }
-])";
 
 QStringList history_dates(const MainWindow& window)
 {
@@ -158,12 +136,12 @@ void start(Action action, MainWindow& window)
 // children tab and the history table show what they hold.
 void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory)
 {
-    QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : REGISTRY);
+    QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : ONE_CHILD_REGISTRY);
     if (!records_directory.isEmpty())
         QVERIFY(QFileInfo(records_directory + QStringLiteral("/inside")).isDir());
     else
-        QCOMPARE(read_data_file(RECORDS_NAME), RECORDS);
-    QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), RECORDS_NAME}));
+        QCOMPARE(read_data_file(ONE_CHILD_RECORDS_NAME), ONE_CHILD_RECORDS);
+    QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), ONE_CHILD_RECORDS_NAME}));
     if (child_gone) {
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("还没有添加孩子，点击右上角添加")});
         QCOMPARE(history_dates(window), QStringList());
@@ -219,12 +197,12 @@ private slots:
         const ActionInfo& info = ACTIONS[action];
         const bool records_directory = static_cast<Fault>(fault) == Fault::records_directory;
         TempDataDir root;
-        FaultyDisk disk(root.path(), static_cast<Fault>(fault), RECORDS_NAME);
+        FaultyDisk disk(root.path(), static_cast<Fault>(fault), ONE_CHILD_RECORDS_NAME);
         if (!disk.unavailable().isEmpty())
             QSKIP(qPrintable(disk.unavailable()));
         DATA_DIR = disk.data_dir();
-        write_data_file(QStringLiteral("children.json"), REGISTRY);
-        write_data_file(RECORDS_NAME, RECORDS);
+        write_data_file(QStringLiteral("children.json"), ONE_CHILD_REGISTRY);
+        write_data_file(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
         MainWindow window;
         window.show();
         QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
@@ -239,7 +217,7 @@ private slots:
         QVERIFY(error->shown);
         QCOMPARE(error->title, QStringLiteral("错误"));
         QCOMPARE(error->icon, QMessageBox::Critical);
-        const QString named = info.on_records || records_directory ? RECORDS_NAME : QStringLiteral("children.json");
+        const QString named = info.on_records || records_directory ? ONE_CHILD_RECORDS_NAME : QStringLiteral("children.json");
         QVERIFY2(error->text.startsWith(QString::fromUtf8(info.prefix)) && error->text.contains(named)
                      && error->text.contains(reason),
                  qPrintable(error->text));
