@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-// Texts the window is expected to show, spelled out from their parts. Every
-// part is UTF-8.
+// Texts the window is expected to show, put together from their pieces. Every
+// piece is UTF-8.
 
 // The home tab's summary of the latest examination.
 QString latest_summary(const char* date, const char* name, const char* naked, const char* sphere);

@@ -53,13 +53,13 @@ QPushButton* history_row_button(const MainWindow& window, int row, const QString
 
 QString analysis_shown(const MainWindow& window)
 {
-    QStringList parts{window.analysis_label->text(), window.chart_widget->labels().join(QLatin1Char(',')),
+    QStringList pieces{window.analysis_label->text(), window.chart_widget->labels().join(QLatin1Char(',')),
                       window.chart_widget->title()};
     for (const auto* series : {&window.chart_widget->right_data(), &window.chart_widget->left_data()}) {
         QStringList values;
         for (const std::optional<double>& value : *series)
             values << (value ? QString::number(*value) : QStringLiteral("none"));
-        parts << values.join(QLatin1Char(','));
+        pieces << values.join(QLatin1Char(','));
     }
-    return parts.join(QLatin1Char('|'));
+    return pieces.join(QLatin1Char('|'));
 }

@@ -8,7 +8,7 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 
-// The main window's parts found and read back as the user sees them.
+// Pieces of the main window found and read back as the user sees them.
 
 // The texts of the first five columns of each row ("<none>" for a cell
 // without an item).
