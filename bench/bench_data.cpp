@@ -89,7 +89,8 @@ Json BenchData::record(int child, int index, int records_per_child)
     const QDate date = QDate(2012, 1, 1).addDays(7 * (records_per_child - 1 - index));
     Json record = Json::object();
     record["date"] = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    record["time"] = QTime(8 + static_cast<int>(r(1) % 10), 15 * static_cast<int>(r(2) % 4)).toString(QStringLiteral("HH:mm")).toStdString();
+    const QTime time(8 + static_cast<int>(r(1) % 10), 15 * static_cast<int>(r(2) % 4));
+    record["time"] = time.toString(QStringLiteral("HH:mm")).toStdString();
     record["location"] = PLACES[r(3) % std::size(PLACES)];
     record["doctor"] = DOCTORS[r(4) % std::size(DOCTORS)];
     record["correction_method"] = CORRECTIONS[r(5) % std::size(CORRECTIONS)];
@@ -110,7 +111,8 @@ Json BenchData::record(int child, int index, int records_per_child)
     unsigned salt = 10;
     const auto put = [&](const Range& range) {
         for (const char* eye : eyes)
-            record[std::string(range.key) + eye] = measure(r(++salt), range.low, range.high, range.decimals, range.sign);
+            record[std::string(range.key) + eye] =
+                measure(r(++salt), range.low, range.high, range.decimals, range.sign);
     };
     for (const Range& range : before_pd)
         put(range);
@@ -118,7 +120,8 @@ Json BenchData::record(int child, int index, int records_per_child)
     for (const Range& range : after_pd)
         put(range);
     record["notes"] = r(40) % 3 == 0 ? "建议三个月后复查。\n注意户外活动。" : "";
-    record["id"] = QDateTime(date, QTime(20, 0)).addSecs(index % 60).toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    const QDateTime created = QDateTime(date, QTime(20, 0)).addSecs(index % 60);
+    record["id"] = created.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
     return record;
 }
 
@@ -159,6 +162,12 @@ QByteArray BenchData::read_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
+}
+
+Json BenchData::parse_file(const QString& path)
+{
+    const QByteArray bytes = read_file(path);
+    return Json::parse(bytes.constBegin(), bytes.constEnd());
 }
 
 void BenchData::write_file(const QString& path, const QByteArray& bytes)

@@ -38,6 +38,9 @@ public:
 
     static QByteArray read_file(const QString& path);
     static void write_file(const QString& path, const QByteArray& bytes);
+    // The floor's way of reading a data file: its bytes, parsed by the JSON
+    // library alone.
+    static Json parse_file(const QString& path);
 
 private:
     QTemporaryDir dir_;

@@ -6,7 +6,6 @@
 #include "app/main_window.h"
 #include "app/style_sheet.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -24,15 +23,6 @@ constexpr int HISTORY_TAB = 3;
 const QString BUTTON_SHEET = QStringLiteral(
     "QPushButton { background-color: %1; color: white; padding: 8px 20px; font-size: 16px; "
     "font-weight: bold; border-radius: 6px; min-width: 70px; }");
-
-Json parsed(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open");
-    const QByteArray bytes = file.readAll();
-    return Json::parse(bytes.constBegin(), bytes.constEnd());
-}
 
 QString text(const Json& record, const char* key, const QString& missing)
 {
@@ -78,7 +68,7 @@ struct FloorTable {
 
     void fill()
     {
-        const Json children = parsed(data.registry_file());
+        const Json children = BenchData::parse_file(data.registry_file());
         std::string id;
         for (const Json& child : children) {
             if (child["name"].get_ref<const std::string&>() == name) {
@@ -86,8 +76,8 @@ struct FloorTable {
                 break;
             }
         }
-        const auto records = std::make_shared<const Json>(
-            parsed(data.file(QStringLiteral("records_") + QString::fromStdString(id) + QStringLiteral(".json"))));
+        const QString file = QStringLiteral("records_") + QString::fromStdString(id) + QStringLiteral(".json");
+        const auto records = std::make_shared<const Json>(BenchData::parse_file(data.file(file)));
         const int rows = static_cast<int>(records->size());
         table->setRowCount(rows);
         for (int row = 0; row < rows; ++row) {

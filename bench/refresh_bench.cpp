@@ -5,7 +5,6 @@
 #include "app/main_window.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -20,15 +19,6 @@ WindowScene& scene(int children, int records)
         key, [&] { return std::make_shared<WindowScene>(children, records, CHILDREN_TAB); });
     scene.data().activate();
     return scene;
-}
-
-Json parsed(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open");
-    const QByteArray bytes = file.readAll();
-    return Json::parse(bytes.constBegin(), bytes.constEnd());
 }
 
 void refresh_ours(benchmark::State& state)
@@ -47,10 +37,11 @@ void refresh_floor(benchmark::State& state)
 {
     const QDir dir(scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).data().path());
     for (auto _ : state) {
-        const Json children = parsed(dir.filePath(QStringLiteral("children.json")));
+        const Json children = BenchData::parse_file(dir.filePath(QStringLiteral("children.json")));
         for (const Json& child : children) {
             const QString id = QString::fromStdString(child["id"].get<std::string>());
-            benchmark::DoNotOptimize(parsed(dir.filePath(QStringLiteral("records_") + id + QStringLiteral(".json"))));
+            const QString file = QStringLiteral("records_") + id + QStringLiteral(".json");
+            benchmark::DoNotOptimize(BenchData::parse_file(dir.filePath(file)));
         }
         benchmark::DoNotOptimize(children);
     }

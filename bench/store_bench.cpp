@@ -5,7 +5,6 @@
 #include "store/record_manager.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSaveFile>
 
 #include <benchmark/benchmark.h>
@@ -32,15 +31,6 @@ StoreScene& scene()
     return scene;
 }
 
-Json floor_read(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open");
-    const QByteArray bytes = file.readAll();
-    return Json::parse(bytes.constBegin(), bytes.constEnd());
-}
-
 void floor_write(const QString& path, const Json& array)
 {
     const std::string text = array.dump(2, ' ', false, Json::error_handler_t::replace);
@@ -63,7 +53,7 @@ void read_floor(benchmark::State& state)
     StoreScene& s = scene();
     const QString path = s.data.records_file(0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(floor_read(path));
+        benchmark::DoNotOptimize(BenchData::parse_file(path));
 }
 
 // Each addition starts again from the same 1,000 records.
@@ -89,7 +79,7 @@ void write_floor(benchmark::State& state)
     StoreScene& s = scene();
     const QString path = s.data.records_file(0);
     for (auto _ : state) {
-        Json records = floor_read(path);
+        Json records = BenchData::parse_file(path);
         Json record = s.fields;
         record["id"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
         records.insert(records.begin(), record);
