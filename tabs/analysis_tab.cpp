@@ -4,6 +4,7 @@
 #include "chart/chart_widget.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
+#include "tabs/child_selector_card.h"
 #include "tabs/decimal_number.h"
 
 #include <QComboBox>
@@ -98,15 +99,7 @@ void MainWindow::init_analysis_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    QWidget* selector_card =
-        card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
-    auto* selector_layout = new QHBoxLayout(selector_card);
-    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
-    analysis_child_combo = new QComboBox;
-    analysis_child_combo->setMinimumWidth(200);
-    selector_layout->addWidget(analysis_child_combo);
-    selector_layout->addStretch();
-    layout->addWidget(selector_card);
+    add_child_selector_card(layout, analysis_child_combo);
 
     QWidget* analysis_card =
         card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 20px; }"));

@@ -4,6 +4,7 @@
 #include "dialogs/record_dialog.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
+#include "tabs/child_selector_card.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -49,18 +50,10 @@ void MainWindow::init_history_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    auto* selector_card = new QWidget;
-    selector_card->setStyleSheet(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
-    auto* selector_layout = new QHBoxLayout(selector_card);
-    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
-    history_child_combo = new QComboBox;
-    history_child_combo->setMinimumWidth(200);
-    selector_layout->addWidget(history_child_combo);
-    selector_layout->addStretch();
+    QHBoxLayout* selector_row = add_child_selector_card(layout, history_child_combo);
     auto* add_button = new QPushButton(QStringLiteral("+ 添加记录"));
     connect(add_button, &QPushButton::clicked, this, &MainWindow::input_record);
-    selector_layout->addWidget(add_button);
-    layout->addWidget(selector_card);
+    selector_row->addWidget(add_button);
 
     history_table = new QTableWidget(0, 6);
     history_table->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("时间"),

@@ -4,6 +4,7 @@
 #include "dialogs/record_dialog.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
+#include "tabs/child_selector_card.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -44,22 +45,14 @@ void MainWindow::init_input_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    auto* selector_card = new QWidget;
-    selector_card->setStyleSheet(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }"));
-    auto* selector_layout = new QHBoxLayout(selector_card);
-    selector_layout->addWidget(new QLabel(QStringLiteral("选择孩子:")));
-    input_child_combo = new QComboBox;
-    input_child_combo->setMinimumWidth(200);
-    selector_layout->addWidget(input_child_combo);
-    selector_layout->addStretch();
+    QHBoxLayout* selector_row = add_child_selector_card(layout, input_child_combo);
     auto* manage_link = new PressableLabel(
         QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"),
         [this]() { tabs->setCurrentIndex(1); });
     manage_link->setStyleSheet(QStringLiteral("color: #4A90E2;"));
     manage_link->setTextFormat(Qt::RichText);
     manage_link->setObjectName(QStringLiteral("manage_children_link"));
-    selector_layout->addWidget(manage_link);
-    layout->addWidget(selector_card);
+    selector_row->addWidget(manage_link);
 
     auto* input_button = new QPushButton(QStringLiteral("📝 录入新记录"));
     input_button->setStyleSheet(QStringLiteral("QPushButton { padding: 15px; font-size: 16px; }"));
