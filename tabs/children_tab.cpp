@@ -16,9 +16,9 @@
 
 namespace {
 
-QPushButton* card_button(const QString& text, const QString& sheet)
+QPushButton* card_button(const QString& text, const QString& sheet, QWidget* card)
 {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(text, card);
     button->setStyleSheet(sheet);
     button->setProperty("class", QStringLiteral("small"));
     return button;
@@ -97,17 +97,19 @@ void MainWindow::load_children()
 
 void MainWindow::add_child_card(const Child& child)
 {
-    auto* card = new QWidget;
+    // Made under their final parents, so each widget takes on the theme once.
+    auto* card = new QWidget(children_container);
     card->setStyleSheet(
         QStringLiteral("QWidget { background-color: white; border-radius: 10px; border: 1px solid #e0e0e0; }"));
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(15, 15, 15, 15);
 
     auto* text_block = new QVBoxLayout;
-    auto* name = new QLabel(child_text(child, "name"));
+    auto* name = new QLabel(child_text(child, "name"), card);
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     name->setTextFormat(Qt::PlainText); // a name is never markup
-    auto* details = new QLabel(child_text(child, "gender") + QStringLiteral(" | ") + child_text(child, "birthday"));
+    auto* details =
+        new QLabel(child_text(child, "gender") + QStringLiteral(" | ") + child_text(child, "birthday"), card);
     details->setStyleSheet(QStringLiteral("color: #666; font-size: 13px;"));
     details->setTextFormat(Qt::PlainText);
     text_block->addWidget(name);
@@ -116,9 +118,9 @@ void MainWindow::add_child_card(const Child& child)
     layout->addStretch();
 
     QPushButton* edit_button =
-        card_button(QStringLiteral("编辑"), QStringLiteral("QPushButton { background-color: #e8f4ff; color: #4A90E2; }"));
+        card_button(QStringLiteral("编辑"), QStringLiteral("QPushButton { background-color: #e8f4ff; color: #4A90E2; }"), card);
     QPushButton* delete_button =
-        card_button(QStringLiteral("删除"), QStringLiteral("QPushButton { background-color: #ffe8e8; color: #e74c3c; }"));
+        card_button(QStringLiteral("删除"), QStringLiteral("QPushButton { background-color: #ffe8e8; color: #e74c3c; }"), card);
     connect(edit_button, &QPushButton::clicked, this, [this, child]() { edit_child(child); });
     connect(delete_button, &QPushButton::clicked, this, [this, child]() { delete_child(child); });
     layout->addWidget(edit_button);
