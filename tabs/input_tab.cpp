@@ -5,39 +5,14 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
+#include "tabs/pressable_label.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// A label that acts on a press of any mouse button anywhere on it.
-class PressableLabel : public QLabel {
-public:
-    PressableLabel(const QString& text, std::function<void()> on_press)
-        : QLabel(text)
-        , on_press_(std::move(on_press))
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        on_press_();
-    }
-
-private:
-    const std::function<void()> on_press_;
-};
-
-} // namespace
 
 void MainWindow::init_input_tab()
 {
