@@ -1,6 +1,6 @@
 #include "app/data_location.h"
 
-#include "app/plain_message_box.h"
+#include "ui/plain_message_box.h"
 #include "store/data_dir.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/style_sheet.h"
+#include "ui/style_sheet.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 

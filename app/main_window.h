@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/error_reporter.h"
+#include "ui/error_reporter.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 

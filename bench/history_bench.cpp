@@ -4,7 +4,7 @@
 #include "window_scene.h"
 
 #include "app/main_window.h"
-#include "app/style_sheet.h"
+#include "ui/style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

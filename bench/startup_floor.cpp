@@ -2,7 +2,7 @@
 // the same theme, from process start to its first painted frame.
 #include "first_paint_quit.h"
 
-#include "app/style_sheet.h"
+#include "ui/style_sheet.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "dialogs/add_child_dialog.h"
 
-#include "app/plain_message_box.h"
-#include "app/style_sheet.h"
+#include "ui/plain_message_box.h"
+#include "ui/style_sheet.h"
 #include "store/field_text.h"
 
 #include <QComboBox>

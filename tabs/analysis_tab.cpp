@@ -5,7 +5,7 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
-#include "tabs/decimal_number.h"
+#include "compute/decimal_number.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The children tab and the central refresh that keeps every tab in step.
 #include "app/main_window.h"
 
-#include "app/plain_message_box.h"
+#include "ui/plain_message_box.h"
 #include "dialogs/add_child_dialog.h"
 #include "store/field_text.h"
 #include "store/store_error.h"

@@ -1,4 +1,4 @@
-#include "tabs/decimal_number.h"
+#include "compute/decimal_number.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "app/style_sheet.h"
+#include "ui/style_sheet.h"
 
 const QString STYLE_SHEET = QStringLiteral(
     "QMainWindow { background-color: #f5f5f5; }\n"

@@ -1,4 +1,4 @@
-#include "app/plain_message_box.h"
+#include "ui/plain_message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/error_reporter.h"
+#include "ui/error_reporter.h"
 
-#include "app/plain_message_box.h"
+#include "ui/plain_message_box.h"
 
 ErrorReporter::ErrorReporter(QWidget* parent)
     : parent_(parent)
