@@ -17,6 +17,16 @@ void PlainMessageBox::critical(QWidget* parent, const QString& text)
     run_box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, parent);
 }
 
+void PlainMessageBox::warning(QWidget* parent, const QString& text)
+{
+    run_box(QMessageBox::Warning, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+}
+
+void PlainMessageBox::information(QWidget* parent, const QString& text)
+{
+    run_box(QMessageBox::Information, QStringLiteral("成功"), text, QMessageBox::Ok, parent);
+}
+
 QMessageBox::StandardButton PlainMessageBox::question(QWidget* parent, const QString& text)
 {
     return run_box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No, parent);

@@ -8,5 +8,7 @@
 class PlainMessageBox {
 public:
     static void critical(QWidget* parent, const QString& text);
+    static void warning(QWidget* parent, const QString& text);
+    static void information(QWidget* parent, const QString& text);
     static QMessageBox::StandardButton question(QWidget* parent, const QString& text);
 };
