@@ -67,6 +67,11 @@ std::vector<Child> ChildManager::get_children()
     return std::move(read_registry().get_ref<Json::array_t&>());
 }
 
+std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
+{
+    return std::move(JsonFile::parse_array(content, path, check_child).get_ref<Json::array_t&>());
+}
+
 void ChildManager::save_children(const std::vector<Child>& children)
 {
     Json registry = Json::array();

@@ -85,6 +85,11 @@ std::vector<Record> RecordManager::get_records(const QString& child_id)
     return std::move(read_records(child_id).get_ref<Json::array_t&>());
 }
 
+std::vector<Record> RecordManager::parse_records(const QByteArray& content, const QString& path)
+{
+    return std::move(JsonFile::parse_array(content, path, check_record).get_ref<Json::array_t&>());
+}
+
 void RecordManager::save_records(const QString& child_id, const std::vector<Record>& records)
 {
     Json list = Json::array();
