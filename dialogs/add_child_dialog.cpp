@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,7 +93,7 @@ void AddChildDialog::save()
         // trimmed() strips every Unicode white space, the ideographic U+3000 included.
         const QString name = name_input->text().trimmed();
         if (name.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
+            PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
         Child typed = Json::object();
