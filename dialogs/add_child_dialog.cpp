@@ -98,12 +98,12 @@ void AddChildDialog::save()
             QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
             return;
         }
-        Child data = Json::object();
-        data["name"] = name.toStdString();
-        data["gender"] = gender_combo->currentText().toStdString();
-        data["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
-        data["note"] = note_input->text().toStdString();
-        child_data = std::move(data);
+        Child typed = Json::object();
+        typed["name"] = name.toStdString();
+        typed["gender"] = gender_combo->currentText().toStdString();
+        typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
+        typed["note"] = note_input->text().toStdString();
+        child_data = std::move(typed);
         accept();
     } catch (const std::exception& error) {
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));
