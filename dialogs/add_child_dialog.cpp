@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -95,7 +94,7 @@ void AddChildDialog::save()
         // trimmed() strips every Unicode white space, the ideographic U+3000 included.
         const QString name = name_input->text().trimmed();
         if (name.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
+            PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
         Child typed = Json::object();

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -317,6 +316,6 @@ void RecordDialog::save()
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + error.description());
         return;
     }
-    QMessageBox::information(this, QStringLiteral("成功"), QStringLiteral("记录保存成功！"));
+    PlainMessageBox::information(this, QStringLiteral("记录保存成功！"));
     accept();
 }
