@@ -1,5 +1,6 @@
 #include "store/child_manager.h"
 
+#include "store/child_id_rules.h"
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
@@ -87,7 +88,7 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
     // A new child must not take over an id in use, nor a stray records file.
     const QString id = new_id([&registry](const QString& candidate) {
         return has_child_id(registry, utf8(candidate))
-            || QFileInfo::exists(RecordManager::records_path(candidate));
+            || file_taken(RecordManager::records_path(candidate));
     });
     Child child = make_child(id, name, gender, birthday, note);
     registry.push_back(child);
