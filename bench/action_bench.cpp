@@ -30,9 +30,9 @@ WindowScene& scene(WindowScene::Kind kind, int tab)
 
 // Puts a data file back as it was before the measured change.
 struct Restore {
-    explicit Restore(QString path)
-        : path(std::move(path))
-        , bytes(BenchData::read_file(this->path))
+    explicit Restore(QString file)
+        : path(std::move(file))
+        , bytes(BenchData::read_file(path))
     {
     }
     void operator()() const { BenchData::write_file(path, bytes); }

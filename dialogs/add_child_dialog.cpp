@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,15 +93,15 @@ void AddChildDialog::save()
         // trimmed() strips every Unicode white space, the ideographic U+3000 included.
         const QString name = name_input->text().trimmed();
         if (name.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
+            PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
-        Child data = Json::object();
-        data["name"] = name.toStdString();
-        data["gender"] = gender_combo->currentText().toStdString();
-        data["birthday"] = birthday_input->date().toString(DATE_FORMAT).toStdString();
-        data["note"] = note_input->text().toStdString();
-        child_data = std::move(data);
+        Child typed = Json::object();
+        typed["name"] = name.toStdString();
+        typed["gender"] = gender_combo->currentText().toStdString();
+        typed["birthday"] = birthday_input->date().toString(DATE_FORMAT).toStdString();
+        typed["note"] = note_input->text().toStdString();
+        child_data = std::move(typed);
         accept();
     } catch (const std::exception& error) {
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));

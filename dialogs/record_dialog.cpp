@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -316,6 +315,6 @@ void RecordDialog::save()
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + error.description());
         return;
     }
-    QMessageBox::information(this, QStringLiteral("成功"), QStringLiteral("记录保存成功！"));
+    PlainMessageBox::information(this, QStringLiteral("记录保存成功！"));
     accept();
 }
