@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,7 +83,7 @@ void AddChildDialog::fill_from_child()
     const int gender_index = gender_combo->findText(field_text_or(*child, "gender", QStringLiteral("男")));
     gender_combo->setCurrentIndex(gender_index >= 0 ? gender_index : 0);
     const QString birthday = field_text_or(*child, "birthday", QString());
-    const QDate date = QDate::fromString(birthday, DATE_FORMAT);
+    const QDate date = QLocale::c().toDate(birthday, DATE_FORMAT);
     if (!birthday.isEmpty() && date.isValid())
         birthday_input->setDate(date);
     note_input->setText(field_text_or(*child, "note", QString()));
@@ -100,7 +101,7 @@ void AddChildDialog::save()
         Child typed = Json::object();
         typed["name"] = name.toStdString();
         typed["gender"] = gender_combo->currentText().toStdString();
-        typed["birthday"] = birthday_input->date().toString(DATE_FORMAT).toStdString();
+        typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
         typed["note"] = note_input->text().toStdString();
         child_data = std::move(typed);
         accept();

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -266,11 +267,11 @@ QLayout* RecordDialog::build_button_row()
 void RecordDialog::load_record()
 {
     // Whatever does not parse keeps the value the form was built with.
-    const QDate date = QDate::fromString(field_text_or(*record, "date", QString()), DATE_FORMAT);
+    const QDate date = QLocale::c().toDate(field_text_or(*record, "date", QString()), DATE_FORMAT);
     if (date.isValid())
         date_input->setDate(date);
     const QString time_text = field_text_or(*record, "time", QString());
-    const QTime time = QTime::fromString(time_text, TIME_FORMAT);
+    const QTime time = QLocale::c().toTime(time_text, TIME_FORMAT);
     if (!time_text.isEmpty() && time.isValid())
         time_input->setTime(time);
     const int method = correction_combo->findText(field_text_or(*record, "correction_method", CORRECTION_METHODS.first()),
@@ -290,9 +291,9 @@ Record RecordDialog::collected_fields() const
     for (const QString& key : RecordManager::field_keys()) {
         QString value;
         if (key == QLatin1String("date"))
-            value = date_input->date().toString(DATE_FORMAT);
+            value = QLocale::c().toString(date_input->date(), DATE_FORMAT);
         else if (key == QLatin1String("time"))
-            value = time_input->time().toString(TIME_FORMAT);
+            value = QLocale::c().toString(time_input->time(), TIME_FORMAT);
         else if (key == QLatin1String("correction_method"))
             value = correction_combo->currentText();
         else if (key == QLatin1String("notes"))
