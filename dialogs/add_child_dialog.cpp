@@ -2,6 +2,7 @@
 
 #include "ui/plain_message_box.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ void AddChildDialog::init_ui()
     birthday_input->setCalendarPopup(true);
     birthday_input->setDisplayFormat(DATE_FORMAT);
     birthday_input->setMinimumDate(QDate(100, 1, 1)); // the earliest Qt allows; its default, 1752, would rewrite older dates
-    birthday_input->setDate(QDate::currentDate());
+    birthday_input->setDate(Clock::now().date());
     note_input = new QLineEdit;
     note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
 

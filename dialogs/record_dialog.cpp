@@ -2,6 +2,7 @@
 
 #include "ui/plain_message_box.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 
@@ -116,7 +117,7 @@ QGroupBox* RecordDialog::build_common_group()
 
     // Date and time come from one reading of the clock, so a form opened just
     // before midnight does not pair the new day with the old day's time.
-    const QDateTime built_at = QDateTime::currentDateTime();
+    const QDateTime built_at = Clock::now();
     date_input = new QDateEdit;
     date_input->setCalendarPopup(true);
     date_input->setDisplayFormat(DATE_FORMAT);
