@@ -24,9 +24,18 @@ std::vector<RatioReporter::Goal> goals()
     return {
         {"S1_read", "S1 read: get_records, 1,000 records", 1.10},
         {"S2_write", "S2 write: add_record into 1,000 records", 1.15},
-        {"S3_refresh_1x", "S3 refresh: load_children, 20 x 100", 2.5},
+        {"S3_refresh_realistic", "S3 refresh: load_children, 5 x 40", 2.0},
+        {"S3_refresh_heavy", "S3 refresh: load_children, 20 x 400", 2.0},
+        {"S3_refresh_1x", "S3 refresh: load_children, 20 x 100", 0},
+        {"S3_refresh_10x", "S3 refresh: load_children, 20 x 1,000", 0},
+        {"S3_refresh_10x_children", "S3 refresh: load_children, 200 x 100", 0},
         {"S4_history_1x", "S4 history: load_history, 1,000 records", 1.2},
+        {"S4_history_10x", "S4 history: load_history, 10,000 records", 0},
         {"S5_chart", "S5 chart: repaint, 1,000 labels x 2 series", 1.2},
+        {"A1_switch_child", "A1 20 x 400: another child in history", 1.5},
+        {"A2_add_record", "A2 20 x 400: add a record, table + home", 1.5},
+        {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
+        {"A4_measure", "A4 20 x 400: a measure button, chart", 1.5},
     };
 }
 
@@ -35,7 +44,7 @@ std::vector<RatioReporter::Growth> growths()
     return {
         {"S3 refresh, 20 x 100 -> 20 x 1,000", "S3_refresh_1x", "S3_refresh_10x", 11},
         {"S3 refresh, 20 x 100 -> 200 x 100", "S3_refresh_1x", "S3_refresh_10x_children", 11},
-        {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11},
+        {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11, 1.2},
     };
 }
 
@@ -51,13 +60,10 @@ std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
     return arguments;
 }
 
-// Each group runs in turn, ours and the floor interleaved within it, and its
-// fixtures are gone before the next starts, so that a scenario never runs
-// beside the ten-thousand-row tables of another.
-const char* const GROUPS[] = {
-    "^S1_|^S2_",           "^S5_",           "^S3_refresh_1x/", "^S3_refresh_10x/", "^S3_refresh_10x_children/",
-    "^S4_history_1x/", "^S4_history_10x/",
-};
+// Each group runs in turn, every benchmark in it interleaved with the others
+// (ours and the floor, the small and the large data), and its fixtures are
+// gone before the next group starts.
+const char* const GROUPS[] = {"^S1_|^S2_", "^S5_", "^S3_", "^S4_", "^A"};
 
 bool filter_given(int argc, char* argv[])
 {

@@ -90,6 +90,11 @@ void RatioReporter::print_goals()
             continue;
         }
         const double ratio = ours / floor;
+        if (goal.ratio <= 0) {
+            std::printf("%-44s %12s %12s %7.2f %7s\n", goal.what.c_str(), shown_time(ours).c_str(),
+                        shown_time(floor).c_str(), ratio, "-");
+            continue;
+        }
         const bool met = ratio <= goal.ratio;
         all_met_ = all_met_ && met;
         std::printf("%-44s %12s %12s %7.2f %7.2f  %s\n", goal.what.c_str(), shown_time(ours).c_str(),
@@ -99,25 +104,35 @@ void RatioReporter::print_goals()
 
 void RatioReporter::print_growths()
 {
-    std::printf("\n%-44s %12s %12s %7s %7s  %s\n", "growth 1x -> 10x (ours; floor for reference)", "1x", "10x",
+    std::printf("\n%-44s %12s %12s %7s %7s  %s\n", "growth 1x -> 10x (interleaved in one run)", "1x", "10x",
                 "ratio", "bound", "");
     for (const Growth& growth : growths_) {
-        for (const char* side : {"/ours", "/floor"}) {
+        double floor_growth = -1;
+        for (const char* side : {"/floor", "/ours"}) {
+            const bool ours = side[1] == 'o';
             const double small = median(growth.small + side);
             const double large = median(growth.large + side);
-            const std::string what = growth.what + (side[1] == 'o' ? "" : "  (floor)");
+            const std::string what = growth.what + (ours ? "" : "  (floor)");
             if (small <= 0 || large < 0) {
                 std::printf("%-44s %12s %12s %7s %7s  not run\n", what.c_str(), shown_time(small).c_str(),
                             shown_time(large).c_str(), "-", "-");
                 continue;
             }
             const double ratio = large / small;
-            const bool ours = side[1] == 'o';
-            const bool met = ratio <= growth.ratio;
-            if (ours)
-                all_met_ = all_met_ && met;
+            if (!ours) {
+                floor_growth = ratio;
+                std::printf("%-44s %12s %12s %7.2f\n", what.c_str(), shown_time(small).c_str(),
+                            shown_time(large).c_str(), ratio);
+                continue;
+            }
+            const bool within_floor = growth.of_floor <= 0 || (floor_growth > 0 && ratio <= growth.of_floor * floor_growth);
+            const bool met = ratio <= growth.ratio && within_floor;
+            all_met_ = all_met_ && met;
             std::printf("%-44s %12s %12s %7.2f %7.2f  %s\n", what.c_str(), shown_time(small).c_str(),
-                        shown_time(large).c_str(), ratio, growth.ratio, ours ? (met ? "met" : "MISSED") : "");
+                        shown_time(large).c_str(), ratio, growth.ratio, met ? "met" : "MISSED");
+            if (growth.of_floor > 0 && floor_growth > 0)
+                std::printf("%-44s %12s %12s %7.2f %7.2f  %s\n", "  ours' growth / the floor's", "", "",
+                            ratio / floor_growth, growth.of_floor, within_floor ? "met" : "MISSED");
         }
     }
 }

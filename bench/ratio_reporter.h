@@ -12,16 +12,20 @@
 // of the data. Benchmarks are named "<scenario>/ours" and "<scenario>/floor".
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // A ratio of 0 shows the figures without a goal.
     struct Goal {
         std::string scenario;
         std::string what;
         double ratio;
     };
+    // Our growth must stay within `ratio` and, unless it is 0, within
+    // `of_floor` times the floor's growth measured alongside.
     struct Growth {
         std::string what;
         std::string small;
         std::string large;
         double ratio;
+        double of_floor = 0;
     };
 
     RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths);

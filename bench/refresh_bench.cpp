@@ -1,50 +1,37 @@
-// S3: the central refresh against reading and parsing every data file once.
+// S3: the central refresh until the children tab is painted, against the
+// plain window parsing every file once and filling the same pages.
 #include "fixtures.h"
-#include "window_scene.h"
+#include "plain_window.h"
+#include "timed_action.h"
 
 #include "app/main_window.h"
 
-#include <QDir>
-
-#include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
 constexpr int CHILDREN_TAB = 1;
 
-WindowScene& scene(int children, int records)
+WindowScene& scene(WindowScene::Kind kind, const benchmark::State& state)
 {
-    const std::string key = "refresh " + std::to_string(children) + "x" + std::to_string(records);
-    WindowScene& scene = Fixtures::get<WindowScene>(
-        key, [&] { return std::make_shared<WindowScene>(children, records, CHILDREN_TAB); });
-    scene.data().activate();
-    return scene;
+    const int children = static_cast<int>(state.range(0));
+    const int records = static_cast<int>(state.range(1));
+    const std::string key = std::string(kind == WindowScene::Kind::ours ? "ours" : "plain") + " refresh "
+        + std::to_string(children) + "x" + std::to_string(records);
+    return Fixtures::get<WindowScene>(
+        key, [&] { return std::make_shared<WindowScene>(kind, children, records, CHILDREN_TAB); });
 }
 
 void refresh_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        s.window().load_children();
-        WindowScene::delete_replaced();
-        state.PauseTiming();
-        WindowScene::settle();
-        state.ResumeTiming();
-    }
+    WindowScene& s = scene(WindowScene::Kind::ours, state);
+    time_until_painted(state, s, [&s] { s.ours().load_children(); });
 }
 
 void refresh_floor(benchmark::State& state)
 {
-    const QDir dir(scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).data().path());
-    for (auto _ : state) {
-        const Json children = BenchData::parse_file(dir.filePath(QStringLiteral("children.json")));
-        for (const Json& child : children) {
-            const QString id = QString::fromStdString(child["id"].get<std::string>());
-            const QString file = QStringLiteral("records_") + id + QStringLiteral(".json");
-            benchmark::DoNotOptimize(BenchData::parse_file(dir.filePath(file)));
-        }
-        benchmark::DoNotOptimize(children);
-    }
+    WindowScene& s = scene(WindowScene::Kind::plain, state);
+    time_until_painted(state, s, [&s] { s.plain().refresh(); });
 }
 
 void add(const char* scenario, int children, int records)
@@ -59,6 +46,8 @@ void add(const char* scenario, int children, int records)
 }
 
 [[maybe_unused]] const bool registered = [] {
+    add("S3_refresh_realistic", 5, 40);
+    add("S3_refresh_heavy", 20, 400);
     add("S3_refresh_1x", 20, 100);
     add("S3_refresh_10x", 20, 1000);
     add("S3_refresh_10x_children", 200, 100);

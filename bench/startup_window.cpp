@@ -1,5 +1,5 @@
-// S6, ours: the real main window over 5 children x 50 records, from process
-// start to its first painted frame. `--prepare DIR` only writes that data.
+// S6, ours: the real main window over a data directory, from process start to
+// its first painted frame. `--prepare DIR CHILDREN RECORDS` only writes data.
 #include "bench_data.h"
 #include "first_paint_quit.h"
 
@@ -10,16 +10,17 @@
 #include <QFont>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--prepare") == 0) {
-        BenchData::generate(QString::fromLocal8Bit(argv[2]), 5, 50);
+    if (argc == 5 && std::strcmp(argv[1], "--prepare") == 0) {
+        BenchData::generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATA_DIR | --prepare DATA_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA_DIR | --prepare DATA_DIR CHILDREN RECORDS\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);

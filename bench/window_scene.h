@@ -5,23 +5,32 @@
 #include <memory>
 
 class MainWindow;
+class PlainWindow;
+class QMainWindow;
+class QWidget;
 
-// The real main window over generated data, shown on the given tab, the way
-// a user sits in front of it when a refresh runs.
+// A whole window over generated data, on the given tab, the way a parent sits
+// in front of it: ours, or the plain floor built over the same kind of data.
 class WindowScene {
 public:
-    WindowScene(int children, int records_per_child, int tab);
+    enum class Kind { ours, plain };
+
+    WindowScene(Kind kind, int children, int records_per_child, int tab);
     ~WindowScene();
 
-    MainWindow& window() { return *window_; }
+    MainWindow& ours() { return *ours_; }
+    PlainWindow& plain() { return *plain_; }
+    QMainWindow& window();
+    // The page on show, whose painting ends a measurement.
+    QWidget& page();
     const BenchData& data() const { return data_; }
 
-    // Runs what a refresh left behind: deferred deletions, layout, painting.
-    static void settle();
-    // Only the deletions of replaced widgets, which the refresh itself caused.
-    static void delete_replaced();
+    // Makes this the only window on screen, the pointer over its page, and
+    // waits for it to be painted; points the store at its data.
+    void stage();
 
 private:
     BenchData data_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<MainWindow> ours_;
+    std::unique_ptr<PlainWindow> plain_;
 };

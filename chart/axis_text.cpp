@@ -1,27 +1,19 @@
 #include "chart/axis_text.h"
 
-#include <clocale>
-#include <cstdio>
-#include <string>
+#include <array>
+#include <charconv>
 
 QString axis_text(double value)
 {
-    // printf rounds from the exact binary value (ties to even), which Qt's
-    // own number formatting does not: it would give "-1.3" for -1.25.
-    const int length = std::snprintf(nullptr, 0, "%.1f", value);
-    if (length <= 0)
+    // std::to_chars rounds from the exact binary value with ties to even on
+    // every platform and ignores the locale. Neither holds for Qt's own number
+    // formatting ("-1.3" for -1.25) nor for printf, whose rounding differs
+    // between C runtimes and whose separator follows the user's locale.
+    // 309 digits before the point is the most a finite double can have.
+    std::array<char, 330> text{};
+    const std::to_chars_result written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
+    if (written.ec != std::errc())
         return QString();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.1f", value);
-    text.resize(static_cast<std::size_t>(length));
-
-    // QApplication adopts the user's locale for the C library on Unix, so the
-    // separator printf writes may be a comma or even several bytes.
-    const std::string separator = std::localeconv()->decimal_point;
-    if (!separator.empty() && separator != ".") {
-        const std::size_t at = text.find(separator);
-        if (at != std::string::npos)
-            text.replace(at, separator.size(), ".");
-    }
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    return QString::fromLatin1(text.data(), static_cast<int>(written.ptr - text.data()));
 }

@@ -184,22 +184,22 @@ void ChartWidget::paintEvent(QPaintEvent* /*event*/)
     draw_series(painter, left_data_, QColor(LEFT_EYE_COLOUR), min, range);
 }
 
-void ChartWidget::draw_series(QPainter& painter, const std::vector<std::optional<double>>& data,
+void ChartWidget::draw_series(QPainter& painter, const std::vector<std::optional<double>>& series,
                               const QColor& colour, double min, double range) const
 {
     // A series is spread over its own length, not over the labels, so it
     // spans the whole plot even when the caller's lists disagree in length.
     // One point on its own shows no trend and is left out entirely.
-    if (data.size() < 2)
+    if (series.size() < 2)
         return;
     const int plot_w = plot_width(width());
     const int plot_h = plot_height(height());
     std::vector<QPoint> points;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (!drawable(data[i]))
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (!drawable(series[i]))
             continue;
-        const double y = MARGIN_TOP + plot_h - (*data[i] - min) / range * plot_h;
-        points.emplace_back(entry_x(plot_w, data.size(), i), truncated(y));
+        const double y = MARGIN_TOP + plot_h - (*series[i] - min) / range * plot_h;
+        points.emplace_back(entry_x(plot_w, series.size(), i), truncated(y));
     }
     if (points.size() < 2)
         return;

@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void draw_series(QPainter& painter, const std::vector<std::optional<double>>& data, const QColor& colour,
+    void draw_series(QPainter& painter, const std::vector<std::optional<double>>& series, const QColor& colour,
                      double min, double range) const;
 
     QStringList labels_;

@@ -3,6 +3,7 @@
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 
 #include <QComboBox>
@@ -11,7 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,7 +52,7 @@ void AddChildDialog::init_ui()
     birthday_input->setCalendarPopup(true);
     birthday_input->setDisplayFormat(DATE_FORMAT);
     birthday_input->setMinimumDate(QDate(100, 1, 1)); // the earliest Qt allows; its default, 1752, would rewrite older dates
-    birthday_input->setDate(QDate::currentDate());
+    birthday_input->setDate(Clock::now().date());
     note_input = new QLineEdit;
     note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
 
@@ -84,7 +85,7 @@ void AddChildDialog::fill_from_child()
     const int gender_index = gender_combo->findText(field_text_or(*child, "gender", QStringLiteral("男")));
     gender_combo->setCurrentIndex(gender_index >= 0 ? gender_index : 0);
     const QString birthday = field_text_or(*child, "birthday", QString());
-    const QDate date = QDate::fromString(birthday, DATE_FORMAT);
+    const QDate date = QLocale::c().toDate(birthday, DATE_FORMAT);
     if (!birthday.isEmpty() && date.isValid())
         birthday_input->setDate(date);
     note_input->setText(field_text_or(*child, "note", QString()));
@@ -96,15 +97,15 @@ void AddChildDialog::save()
         // trimmed() strips every Unicode white space, the ideographic U+3000 included.
         const QString name = name_input->text().trimmed();
         if (name.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请输入孩子姓名"));
+            PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
-        Child data = Json::object();
-        data["name"] = name.toStdString();
-        data["gender"] = gender_combo->currentText().toStdString();
-        data["birthday"] = birthday_input->date().toString(DATE_FORMAT).toStdString();
-        data["note"] = note_input->text().toStdString();
-        child_data = std::move(data);
+        Child typed = Json::object();
+        typed["name"] = name.toStdString();
+        typed["gender"] = gender_combo->currentText().toStdString();
+        typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
+        typed["note"] = note_input->text().toStdString();
+        child_data = std::move(typed);
         accept();
     } catch (const std::exception& error) {
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + QString::fromUtf8(error.what()));

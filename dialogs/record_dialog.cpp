@@ -3,6 +3,7 @@
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 
@@ -16,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -119,7 +120,7 @@ QGroupBox* RecordDialog::build_common_group()
 
     // Date and time come from one reading of the clock, so a form opened just
     // before midnight does not pair the new day with the old day's time.
-    const QDateTime built_at = QDateTime::currentDateTime();
+    const QDateTime built_at = Clock::now();
     date_input = new QDateEdit;
     date_input->setCalendarPopup(true);
     date_input->setDisplayFormat(DATE_FORMAT);
@@ -287,11 +288,11 @@ QLayout* RecordDialog::build_button_row()
 void RecordDialog::load_record()
 {
     // Whatever does not parse keeps the value the form was built with.
-    const QDate date = QDate::fromString(field_text_or(*record, "date", QString()), DATE_FORMAT);
+    const QDate date = QLocale::c().toDate(field_text_or(*record, "date", QString()), DATE_FORMAT);
     if (date.isValid())
         date_input->setDate(date);
     const QString time_text = field_text_or(*record, "time", QString());
-    const QTime time = QTime::fromString(time_text, TIME_FORMAT);
+    const QTime time = QLocale::c().toTime(time_text, TIME_FORMAT);
     if (!time_text.isEmpty() && time.isValid())
         time_input->setTime(time);
     const int method = correction_combo->findText(field_text_or(*record, "correction_method", CORRECTION_METHODS.first()),
@@ -311,9 +312,9 @@ Record RecordDialog::collected_fields() const
     for (const QString& key : RecordManager::field_keys()) {
         QString value;
         if (key == QLatin1String("date"))
-            value = date_input->date().toString(DATE_FORMAT);
+            value = QLocale::c().toString(date_input->date(), DATE_FORMAT);
         else if (key == QLatin1String("time"))
-            value = time_input->time().toString(TIME_FORMAT);
+            value = QLocale::c().toString(time_input->time(), TIME_FORMAT);
         else if (key == QLatin1String("correction_method"))
             value = correction_combo->currentText();
         else if (key == QLatin1String("notes"))
@@ -337,6 +338,6 @@ void RecordDialog::save()
         PlainMessageBox::critical(this, QStringLiteral("保存失败: ") + error.description());
         return;
     }
-    QMessageBox::information(this, QStringLiteral("成功"), QStringLiteral("记录保存成功！"));
+    PlainMessageBox::information(this, QStringLiteral("记录保存成功！"));
     accept();
 }

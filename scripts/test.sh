@@ -11,7 +11,11 @@ bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Any compiler warning fails the normal build and the fuzz build (Clang, which
+# sees the store with warnings of its own). The sanitizer build leaves
+# warnings as warnings: the instrumentation blurs GCC's flow analysis, and the
+# same sources are already held warning-free by the normal build.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
@@ -19,7 +23,8 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # any report fails its test. Leaks count, except the toolkit's own in
 # tests/lsan.supp (matched on full allocation stacks, hence the slow unwinder).
 # The end-to-end tests run the installed release build and are left out.
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_SANITIZE=ON -DKELVARO_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_SANITIZE=ON -DKELVARO_BUILD_BENCH=OFF \
+  -DKELVARO_WERROR=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -28,6 +33,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 
 # The data-file reader under libFuzzer, which only Clang has, for a bounded run
 # (KELVARO_FUZZ_SECONDS, 60 by default).
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_BUILD_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_BUILD_BENCH=OFF \
+  -DKELVARO_WERROR=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzz_store_reader
 ctest --test-dir build/fuzz --output-on-failure -L fuzz

@@ -1,5 +1,6 @@
 #include "store/child_manager.h"
 
+#include "store/child_id_rules.h"
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
@@ -67,6 +68,11 @@ std::vector<Child> ChildManager::get_children()
     return std::move(read_registry().get_ref<Json::array_t&>());
 }
 
+std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
+{
+    return std::move(JsonFile::parse_array(content, path, check_child).get_ref<Json::array_t&>());
+}
+
 void ChildManager::save_children(const std::vector<Child>& children)
 {
     Json registry = Json::array();
@@ -82,7 +88,7 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
     // A new child must not take over an id in use, nor a stray records file.
     const QString id = new_id([&registry](const QString& candidate) {
         return has_child_id(registry, utf8(candidate))
-            || QFileInfo::exists(RecordManager::records_path(candidate));
+            || file_taken(RecordManager::records_path(candidate));
     });
     Child child = make_child(id, name, gender, birthday, note);
     registry.push_back(child);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -21,4 +22,8 @@ public:
     static void update_child(const QString& child_id, const QString& name, const QString& gender,
                              const QString& birthday, const QString& note = QString());
     static void delete_child(const QString& child_id);
+
+    // A registry's content read elsewhere (a backup), checked as get_children
+    // checks the file; `path` only names it in errors.
+    static std::vector<Child> parse_children(const QByteArray& content, const QString& path);
 };

@@ -2,9 +2,12 @@
 
 #include "store/clock.h"
 
+#include <QLocale>
+
 QString new_id(const std::function<bool(const QString& id)>& taken)
 {
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // Qt 5 formats dates with the system locale's digits; ids are ASCII.
+    const QString stamp = QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMddHHmmss"));
     QString id = stamp;
     for (int suffix = 2; taken(id); ++suffix)
         id = stamp + QLatin1Char('-') + QString::number(suffix);

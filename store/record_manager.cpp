@@ -1,5 +1,6 @@
 #include "store/record_manager.h"
 
+#include "store/child_id_rules.h"
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
@@ -63,18 +64,13 @@ const QStringList& RecordManager::field_keys()
 
 bool RecordManager::is_safe_child_id(const QString& child_id)
 {
-    if (child_id.isEmpty() || child_id.contains(QLatin1String("..")))
-        return false;
-    return std::none_of(child_id.begin(), child_id.end(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
-            || c.unicode() == 0x7f;
-    });
+    return child_id_can_name_a_file(child_id);
 }
 
 QString RecordManager::records_path(const QString& child_id)
 {
     if (!is_safe_child_id(child_id))
-        throw StoreError(QStringLiteral("孩子编号 “%1” 含有不允许的字符，无法确定其记录文件（%2）")
+        throw StoreError(QStringLiteral("孩子编号 “%1” 不能用作文件名，无法确定其记录文件（%2）")
                              .arg(child_id, QDir::toNativeSeparators(DATA_DIR)));
     return QDir(DATA_DIR).filePath(QStringLiteral("records_") + child_id + QStringLiteral(".json"));
 }
@@ -83,6 +79,11 @@ std::vector<Record> RecordManager::get_records(const QString& child_id)
 {
     // Handed over, not copied: a copy of every record cost a third of the read.
     return std::move(read_records(child_id).get_ref<Json::array_t&>());
+}
+
+std::vector<Record> RecordManager::parse_records(const QByteArray& content, const QString& path)
+{
+    return std::move(JsonFile::parse_array(content, path, check_record).get_ref<Json::array_t&>());
 }
 
 void RecordManager::save_records(const QString& child_id, const std::vector<Record>& records)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,4 +28,8 @@ public:
     static Record add_record(const QString& child_id, Record record);
     static void update_record(const QString& child_id, const QString& record_id, Record record);
     static void delete_record(const QString& child_id, const QString& record_id);
+
+    // A records file's content read elsewhere (a backup), checked as
+    // get_records checks the file; `path` only names it in errors.
+    static std::vector<Record> parse_records(const QByteArray& content, const QString& path);
 };

@@ -149,9 +149,9 @@ void MainWindow::add_child()
         AddChildDialog dialog(this);
         if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
             return;
-        const Child& data = *dialog.child_data;
-        ChildManager::add_child(child_text(data, "name"), child_text(data, "gender"), child_text(data, "birthday"),
-                                child_text(data, "note"));
+        const Child& typed = *dialog.child_data;
+        ChildManager::add_child(child_text(typed, "name"), child_text(typed, "gender"), child_text(typed, "birthday"),
+                                child_text(typed, "note"));
         load_children();
     } catch (const StoreError& error) {
         show_error(error.description());
@@ -163,11 +163,11 @@ void MainWindow::edit_child(const Child& child)
     AddChildDialog dialog(this, child);
     if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
         return;
-    const Child& data = *dialog.child_data;
+    const Child& typed = *dialog.child_data;
     ErrorReporter::Batch batch(errors);
     try {
-        ChildManager::update_child(child_text(child, "id"), child_text(data, "name"), child_text(data, "gender"),
-                                   child_text(data, "birthday"), child_text(data, "note"));
+        ChildManager::update_child(child_text(child, "id"), child_text(typed, "name"), child_text(typed, "gender"),
+                                   child_text(typed, "birthday"), child_text(typed, "note"));
     } catch (const StoreError& error) {
         show_error(QStringLiteral("编辑孩子失败: ") + error.description());
     }

@@ -6,13 +6,13 @@
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/whole_cell_delegate.h"
+#include "ui/plain_message_box.h"
 #include "ui/style_sheet.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -168,8 +168,7 @@ void MainWindow::edit_record(const QString& child_id, const Record& record)
 
 void MainWindow::delete_record(const QString& child_id, const QString& record_id)
 {
-    const auto answer = QMessageBox::question(this, QStringLiteral("确认"), QStringLiteral("确定要删除这条记录吗？"),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer = PlainMessageBox::question(this, QStringLiteral("确定要删除这条记录吗？"));
     if (answer != QMessageBox::Yes)
         return;
     ErrorReporter::Batch batch(errors);

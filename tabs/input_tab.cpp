@@ -6,11 +6,11 @@
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/pressable_label.h"
+#include "ui/plain_message_box.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,7 +39,7 @@ void MainWindow::init_input_tab()
 void MainWindow::input_record()
 {
     if (input_child_combo->count() == 0) {
-        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("请先添加孩子"));
+        PlainMessageBox::warning(this, QStringLiteral("请先添加孩子"));
         return;
     }
     ErrorReporter::Batch batch(errors);

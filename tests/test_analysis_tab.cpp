@@ -16,6 +16,7 @@
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/window_reading.h"
+#include "ui/plain_message_box.h"
 
 #include <QComboBox>
 #include <QTimeEdit>
@@ -535,10 +536,10 @@ void TestAnalysisTab::deleting_the_last_child_empties_the_chart()
     press_measure(window, QStringLiteral("散光"));
     QCOMPARE(shown(window).title, CYLINDER);
 
-    const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
+    PlainMessageBox::set_next_answer(QMessageBox::Yes);
     window.tabs->setCurrentIndex(1);
     click(window.children_tab, QStringLiteral("删除"));
-    QVERIFY(question->shown);
+    QCOMPARE(PlainMessageBox::take_unshown().size(), 1);
     QCOMPARE(dir.read("children.json"), QByteArray("[]"));
     QVERIFY(!dir.exists("records_c1.json"));
     QCOMPARE(window.analysis_child_combo->count(), 0);
@@ -753,11 +754,11 @@ void TestAnalysisTab::editing_and_deleting_records_wait_for_the_next_recompute()
     QCOMPARE(shown(window), edited);
 
     window.tabs->setCurrentIndex(3);
-    const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
+    PlainMessageBox::set_next_answer(QMessageBox::Yes);
     QPushButton* remove = history_row_button(window, 0, QStringLiteral("删除"));
     QVERIFY(remove);
     QTest::mouseClick(remove, Qt::LeftButton);
-    QVERIFY(question->shown);
+    QCOMPARE(PlainMessageBox::take_unshown().size(), 1);
     QCOMPARE(dir.read("records_c1.json"), records_file({older_record}));
     QCOMPARE(window.history_table->rowCount(), 1);
     QCOMPARE(shown(window), edited);

@@ -15,6 +15,7 @@
 #include "support/typing.h"
 #include "support/widget_lookup.h"
 #include "support/window_reading.h"
+#include "ui/plain_message_box.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -99,7 +100,8 @@ std::shared_ptr<FormSeen> answer_first_window(Action action)
         break;
     case Action::delete_record:
     case Action::delete_child:
-        ModalAnswerer::answer_box(QMessageBox::Yes);
+        // The question itself is checked by the history and children suites.
+        PlainMessageBox::set_next_answer(QMessageBox::Yes);
         break;
     }
     return nullptr;

@@ -320,6 +320,25 @@ private slots:
         QTest::newRow("drive or stream") << QStringLiteral("C:x");
         QTest::newRow("control") << QStringLiteral("a\nb");
         QTest::newRow("empty") << QString();
+        // Names Windows cannot give a file; refused on every system, since a
+        // data folder may be copied to a Windows PC.
+        QTest::newRow("less than") << QStringLiteral("a<b");
+        QTest::newRow("greater than") << QStringLiteral("a>b");
+        QTest::newRow("double quote") << QStringLiteral("a\"b");
+        QTest::newRow("pipe") << QStringLiteral("a|b");
+        QTest::newRow("question mark") << QStringLiteral("a?");
+        QTest::newRow("star") << QStringLiteral("*");
+        QTest::newRow("trailing dot") << QStringLiteral("a.");
+        QTest::newRow("trailing space") << QStringLiteral("a ");
+        QTest::newRow("CON") << QStringLiteral("CON");
+        QTest::newRow("con, lower case") << QStringLiteral("con");
+        QTest::newRow("Prn, mixed case") << QStringLiteral("Prn");
+        QTest::newRow("AUX with an extension") << QStringLiteral("AUX.txt");
+        QTest::newRow("NUL with two extensions") << QStringLiteral("nul.tar.gz");
+        QTest::newRow("COM1") << QStringLiteral("COM1");
+        QTest::newRow("com9 with an extension") << QStringLiteral("com9.json");
+        QTest::newRow("LPT1") << QStringLiteral("LPT1");
+        QTest::newRow("lpt9") << QStringLiteral("lpt9");
     }
     void hostile_child_ids_never_leave_the_data_directory()
     {
@@ -350,6 +369,51 @@ private slots:
         QCOMPARE(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("children.json")});
         QCOMPARE(QDir(parent.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("data")});
         DATA_DIR = saved;
+    }
+
+    void ids_near_the_refused_ones_name_their_records_file_data()
+    {
+        QTest::addColumn<QString>("child_id");
+        QTest::newRow("a device name inside a longer one") << QStringLiteral("CONSOLE");
+        QTest::newRow("device name after a letter") << QStringLiteral("xcon");
+        QTest::newRow("device name before an underscore") << QStringLiteral("nul_1");
+        QTest::newRow("COM0 is no device") << QStringLiteral("COM0");
+        QTest::newRow("COM10 is no device") << QStringLiteral("COM10");
+        QTest::newRow("LPT without a digit") << QStringLiteral("LPT");
+        QTest::newRow("dot inside") << QStringLiteral("a.b");
+        QTest::newRow("space inside and in front") << QStringLiteral(" a b");
+        QTest::newRow("Chinese") << s("小明");
+        QTest::newRow("a suffixed id") << QStringLiteral("20261224090507-2");
+    }
+    void ids_near_the_refused_ones_name_their_records_file()
+    {
+        QFETCH(QString, child_id);
+        TempDataDir dir;
+        RecordManager::add_record(child_id, record_with({{"n", "1"}}));
+        const QString file_name = QStringLiteral("records_") + child_id + QStringLiteral(".json");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file_name});
+        QCOMPARE(RecordManager::get_records(child_id).size(), std::size_t(1));
+        Child child = record_with({{"name", "n"}, {"gender", "男"}});
+        child["id"] = child_id.toStdString();
+        ChildManager::save_children({child});
+        ChildManager::delete_child(child_id);
+        QVERIFY(!dir.exists(file_name));
+    }
+
+    // On Windows "records_X.json" and "RECORDS_x.JSON" are one file.
+    void a_new_child_never_takes_a_records_file_that_differs_only_in_case()
+    {
+        TempDataDir dir;
+        freeze_clock("2026-12-24 09:05:07");
+        dir.write("RECORDS_20261224090507.JSON", "[]");
+        const Child child = ChildManager::add_child(s("小明"), s("男"), QStringLiteral("2018-05-01"));
+#ifdef Q_OS_WIN
+        const QString expected = QStringLiteral("20261224090507-2");
+#else
+        const QString expected = QStringLiteral("20261224090507");
+#endif
+        QCOMPARE(QString::fromStdString(child["id"].get<std::string>()), expected);
+        QCOMPARE(dir.read("RECORDS_20261224090507.JSON"), QByteArray("[]"));
     }
 
     void a_failed_write_keeps_the_old_file_and_is_reported()

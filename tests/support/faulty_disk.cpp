@@ -56,7 +56,7 @@ QString FaultyDisk::unavailable() const
 {
     if (fault_ == Fault::disk_full && !mounted_disk_)
         return QStringLiteral("a full disk needs root and a tmpfs mount");
-    if (fault_ == Fault::read_only && geteuid() == 0 && !private_mounts())
+    if ((fault_ == Fault::read_only || fault_ == Fault::read_only_file) && geteuid() == 0 && !private_mounts())
         return QStringLiteral("a read-only directory for root needs a bind mount");
     return QString();
 }
@@ -73,6 +73,8 @@ bool FaultyDisk::arm()
         return limit_file_size();
     case Fault::records_directory:
         return QFile::remove(records_path()) && QDir().mkpath(records_path() + QStringLiteral("/inside"));
+    case Fault::read_only_file:
+        return geteuid() != 0 ? chmod(native(records_path()).constData(), 0444) == 0 : bind_file_read_only();
     }
     return false;
 }
@@ -98,6 +100,12 @@ void FaultyDisk::disarm()
         break;
     case Fault::records_directory:
         break;
+    case Fault::read_only_file:
+        if (geteuid() != 0)
+            chmod(native(records_path()).constData(), 0600);
+        else
+            umount2(native(records_path()).constData(), MNT_DETACH);
+        break;
     }
 }
 
@@ -105,6 +113,13 @@ bool FaultyDisk::bind_read_only() const
 {
     return mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0
         && mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+bool FaultyDisk::bind_file_read_only() const
+{
+    const QByteArray file = native(records_path());
+    return private_mounts() && mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0
+        && mount(nullptr, file.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 bool FaultyDisk::fill_disk() const

@@ -10,7 +10,7 @@
 
 // The faults a FaultyDisk makes. Named on every system, so that the tests'
 // data rows are the same everywhere.
-enum class Fault { read_only, disk_full, size_limit, records_directory };
+enum class Fault { read_only, disk_full, size_limit, records_directory, read_only_file };
 
 #ifdef Q_OS_UNIX
 
@@ -26,7 +26,9 @@ enum class Fault { read_only, disk_full, size_limit, records_directory };
 // Root ignores permissions, so there the directory is made read-only by a
 // read-only bind mount; the full disk is a small tmpfs with a filler file
 // beside the data directory; the size limit is RLIMIT_FSIZE at 0 bytes; or
-// the records file `records_name` is swapped for a directory. Mounts stay in
+// the records file `records_name` is swapped for a directory, or that file
+// alone is made read-only (by a read-only bind mount of it for root, whose
+// writes no permission bits stop, and by its mode otherwise). Mounts stay in
 // a mount namespace of this process's own, so they vanish with it even when
 // a test dies half-way.
 class FaultyDisk {
@@ -53,6 +55,7 @@ public:
 private:
     QString filler() const { return disk_ + QStringLiteral("/filler"); }
     bool bind_read_only() const;
+    bool bind_file_read_only() const;
     bool fill_disk() const;
     bool limit_file_size();
 

@@ -1,5 +1,7 @@
 #include "support/modal_answerer.h"
 
+#include "ui/plain_message_box.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -103,6 +105,8 @@ std::shared_ptr<SeenWindow> ModalAnswerer::watch_next_modal()
 void ModalAnswerer::close_all_modals()
 {
     pending().actions.clear();
+    PlainMessageBox::drop_next_answers();
+    PlainMessageBox::take_unshown();
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();

@@ -43,7 +43,7 @@ public:
     // was: for checking that nothing (more) opens.
     static std::shared_ptr<SeenWindow> watch_next_modal();
 
-    // Drops unused answers and closes every modal window still open, for
-    // tests that fail half-way.
+    // Drops unused answers (PlainMessageBox's queued ones too) and closes
+    // every modal window still open, for tests that fail half-way.
     static void close_all_modals();
 };

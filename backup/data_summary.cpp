@@ -1,0 +1,49 @@
+#include "backup/data_summary.h"
+
+#include "store/child_manager.h"
+#include "store/field_text.h"
+#include "store/record_manager.h"
+
+#include <QDir>
+
+namespace {
+
+const DataFile* find_file(const std::vector<DataFile>& files, const QString& name)
+{
+    for (const DataFile& file : files) {
+        if (file.name == name)
+            return &file;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<DataSummary::ChildCount> DataSummary::of(const std::vector<DataFile>& files, const QString& folder)
+{
+    std::vector<ChildCount> counts;
+    const DataFile* registry = find_file(files, QStringLiteral("children.json"));
+    if (!registry)
+        return counts;
+    const QDir dir(folder);
+    for (const Child& child : ChildManager::parse_children(registry->bytes, dir.filePath(registry->name))) {
+        const QString id = field_text_or(child, "id", QString());
+        const QString records_name = QStringLiteral("records_") + id + QStringLiteral(".json");
+        const DataFile* records = DataFiles::is_data_file_name(records_name) ? find_file(files, records_name) : nullptr;
+        const int count = records
+            ? static_cast<int>(RecordManager::parse_records(records->bytes, dir.filePath(records_name)).size())
+            : 0;
+        counts.push_back({field_text_or(child, "name", QString()), count});
+    }
+    return counts;
+}
+
+QString DataSummary::lines(const std::vector<ChildCount>& children)
+{
+    if (children.empty())
+        return QStringLiteral("  （没有孩子）\n");
+    QString text;
+    for (const ChildCount& child : children)
+        text += QStringLiteral("  %1：%2 条记录\n").arg(child.name, QString::number(child.records));
+    return text;
+}

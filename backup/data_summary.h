@@ -1,0 +1,23 @@
+#pragma once
+
+#include "backup/data_files.h"
+
+#include <QString>
+
+#include <vector>
+
+// What a set of data files holds, for a person to compare two of them:
+// each child's name and number of records.
+class DataSummary {
+public:
+    struct ChildCount {
+        QString name;
+        int records = 0;
+    };
+
+    // A StoreError (naming the file inside `folder`) when a file does not read.
+    static std::vector<ChildCount> of(const std::vector<DataFile>& files, const QString& folder);
+
+    // One line a child, "  小明：3 条记录", or "  （没有孩子）".
+    static QString lines(const std::vector<ChildCount>& children);
+};

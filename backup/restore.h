@@ -1,0 +1,21 @@
+#pragma once
+
+#include "backup/data_files.h"
+
+#include <QString>
+
+#include <vector>
+
+// Makes the data folder hold exactly the files of a checked backup. The data
+// there now is first backed up beside the data folder ("…-恢复前"); then each
+// file is replaced atomically and data files the backup lacks are removed.
+// When a step fails, every file already changed is put back as it was.
+class Restore {
+public:
+    static const QString PRE_RESTORE_SUFFIX;
+
+    // Returns the path of the pre-restore backup. A StoreError when it fails:
+    // saying what failed, whether the data is as it was, and where the
+    // pre-restore backup is.
+    static QString run(const std::vector<DataFile>& backup, const QString& data_dir);
+};

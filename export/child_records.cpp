@@ -1,0 +1,19 @@
+#include "export/child_records.h"
+
+#include "export/record_order.h"
+#include "store/field_text.h"
+
+std::vector<ChildRecords> ChildRecords::read(const QString& child_id)
+{
+    std::vector<ChildRecords> result;
+    for (Child& child : ChildManager::get_children()) {
+        const QString id = field_text_or(child, "id", QString());
+        if (!child_id.isEmpty() && id != child_id)
+            continue;
+        std::vector<Record> records = RecordOrder::by_date(RecordManager::get_records(id));
+        result.push_back({std::move(child), std::move(records)});
+        if (!child_id.isEmpty())
+            break;
+    }
+    return result;
+}

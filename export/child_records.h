@@ -1,0 +1,19 @@
+#pragma once
+
+#include "store/child_manager.h"
+#include "store/record_manager.h"
+
+#include <QString>
+
+#include <vector>
+
+// One child with its records, as read for an export.
+struct ChildRecords {
+    Child child;
+    std::vector<Record> records;
+
+    // The child whose id is `child_id`, or every child in registry order when
+    // it is empty; each with its records by date. A StoreError when a file
+    // cannot be read.
+    static std::vector<ChildRecords> read(const QString& child_id);
+};
