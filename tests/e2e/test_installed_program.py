@@ -88,6 +88,17 @@ class ProgramTest(unittest.TestCase):
         self.assertGreaterEqual(width, 1000)
         self.assertGreaterEqual(height, 700)
 
+    def assert_shows_the_program_icon(self, window):
+        """The taskbar and the title bar get the program's own icon: blue with a white eye."""
+        icons = {(width, height): pixels for width, height, pixels in window.icons()}
+        self.assertTrue({(16, 16), (32, 32), (48, 48)} <= set(icons), sorted(icons))
+        pixels = icons[(48, 48)]
+        blue = sum(1 for argb in pixels if argb >> 24 == 0xff and abs(((argb >> 16) & 0xff) - 0x4a) < 16
+                   and abs(((argb >> 8) & 0xff) - 0x90) < 16 and abs((argb & 0xff) - 0xe2) < 16)
+        white = sum(1 for argb in pixels if argb == 0xffffffff)
+        self.assertGreater(blue, len(pixels) // 3)
+        self.assertGreater(white, len(pixels) // 20)
+
     def capture(self, window):
         return Picture.of_window(DESKTOP.server.display, window.id)
 
@@ -117,6 +128,7 @@ class FirstStart(ProgramTest):
         self.assertTrue(os.path.isdir(data))
         self.assertEqual(os.listdir(data), [])
         self.assertEqual(len(run.accessible_window().find("label", "暂无检查记录")), 1)
+        self.assert_shows_the_program_icon(window)
 
         self.close_and_expect_success(run, window)
         self.assertEqual(os.listdir(data), [], "closing must not write anything")
