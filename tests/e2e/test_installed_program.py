@@ -24,6 +24,7 @@ from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
+DOCS_DIR = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs")
 LAUNCHER = os.path.join(HERE, "launch_desktop_entry.py")
 SUBTITLE = "记录视力检查数据，分析视力变化趋势，获取专业健康建议"
 # Somewhere on the screen but off the window, so no tab is drawn hovered.
@@ -154,6 +155,12 @@ class FirstStart(ProgramTest):
         wait_until(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), 60, "the program to end")
 
 
+def save_for_docs(picture, name):
+    """With KELVARO_UPDATE_DOCS=1, also the README's small picture of the same view, in docs/."""
+    if os.environ.get("KELVARO_UPDATE_DOCS") == "1":
+        picture.halved().save_png(os.path.join(DOCS_DIR, name))
+
+
 def _end_process(pid):
     if not _is_zombie(pid):
         os.kill(pid, 9)
@@ -199,6 +206,7 @@ class PreparedData(ProgramTest):
         pictures = [self.show_tab(window, tree, index) for index in range(len(self.TABS))]
         for index, picture in enumerate(pictures):
             picture.save_png(os.path.join(SCREENSHOT_DIR, self.TABS[index][2]))
+            save_for_docs(picture, self.TABS[index][2])
             self.assertLess(picture.share_of_commonest_colour(), 0.97, "tab %d looks blank" % index)
             self.assertGreater(len(picture.colours()), 100, "tab %d has too few colours" % index)
         for first in range(len(pictures)):
