@@ -54,6 +54,7 @@ MainWindow::MainWindow()
     init_ui();
     init_file_menu();
     load_children();
+    init_view_menu();
 }
 
 void MainWindow::init_ui()

@@ -1,6 +1,7 @@
 #include "dialogs/add_child_dialog.h"
 
 #include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
 #include "store/clock.h"
 #include "store/field_text.h"
@@ -46,6 +47,7 @@ void AddChildDialog::init_ui()
     name_input->setPlaceholderText(QStringLiteral("请输入孩子姓名"));
     gender_combo = new QComboBox;
     gender_combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    use_readable_popup(gender_combo);
     birthday_input = new QDateEdit;
     birthday_input->setCalendarPopup(true);
     birthday_input->setDisplayFormat(DATE_FORMAT);
