@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "store/data_dir.h"
 #include "ui/plain_message_box.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QApplication app(argc, argv);
+    // Every window, the start-up error box included, shows the program's icon;
+    // on Wayland the desktop finds it through the menu entry's name.
+    app.setWindowIcon(program_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
     // The executable's folder is known only once the application object exists.
     if (!DataLocation::prepare(DataLocation::default_path()))
         return 1;

@@ -5,7 +5,9 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
+#include "tabs/whole_cell_delegate.h"
 #include "ui/plain_message_box.h"
+#include "ui/style_sheet.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,6 +35,43 @@ QPushButton* row_button(const QString& text, const QString& sheet, QWidget* pare
     button->setMinimumSize(70, 36);
     button->setStyleSheet(sheet);
     return button;
+}
+
+// The actions cell of a row: "编辑" and "删除" side by side.
+struct RowActions {
+    QWidget* cell;
+    QPushButton* edit_button;
+    QPushButton* delete_button;
+};
+
+RowActions row_actions(QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(10);
+    QPushButton* edit_button = row_button(QStringLiteral("编辑"), EDIT_BUTTON_SHEET, cell);
+    QPushButton* delete_button = row_button(QStringLiteral("删除"), DELETE_BUTTON_SHEET, cell);
+    layout->addWidget(edit_button);
+    layout->addWidget(delete_button);
+    return {cell, edit_button, delete_button};
+}
+
+// Widens the columns that are too narrow for their captions, and the actions
+// column and the rows where the two buttons would not fit in 200 x 50.
+void fit_to_captions_and_buttons(QTableWidget* table)
+{
+    const int grid_line = table->showGrid() ? 1 : 0;
+    QHeaderView* header = table->horizontalHeader();
+    header->ensurePolished();
+    for (int column = 0; column < 5; ++column)
+        table->setColumnWidth(column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+
+    const RowActions probe = row_actions(table->viewport());
+    const QSize needed = probe.cell->sizeHint() + QSize(grid_line, grid_line);
+    delete probe.cell;
+    table->setColumnWidth(5, std::max(200, needed.width()));
+    table->verticalHeader()->setDefaultSectionSize(std::max(50, needed.height()));
 }
 
 // "right/left", a missing key shown as "-".
@@ -52,6 +92,9 @@ void MainWindow::init_history_tab()
 
     QHBoxLayout* selector_row = add_child_selector_card(layout, history_child_combo);
     auto* add_button = new QPushButton(QStringLiteral("+ 添加记录"));
+    // The card's white "QWidget" rule is nearer to the button than the
+    // window's theme and would win over it: white on white.
+    add_button->setStyleSheet(STYLE_SHEET);
     connect(add_button, &QPushButton::clicked, this, &MainWindow::input_record);
     selector_row->addWidget(add_button);
 
@@ -62,7 +105,11 @@ void MainWindow::init_history_tab()
     history_table->setColumnWidth(5, 200);
     history_table->verticalHeader()->setDefaultSectionSize(50);
     history_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Nothing typed into a cell would be stored, so the cells take no typing.
+    history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    history_table->setItemDelegateForColumn(5, new WholeCellDelegate(history_table));
     layout->addWidget(history_table);
+    fit_to_captions_and_buttons(history_table);
 
     connect(history_child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load_history(); });
 }
@@ -99,20 +146,13 @@ void MainWindow::load_history()
 
         // Built in place under the table, each button takes on the theme once
         // instead of again at every new parent: half the cost of a row.
-        auto* actions = new QWidget(history_table->viewport());
-        auto* actions_layout = new QHBoxLayout(actions);
-        actions_layout->setContentsMargins(5, 5, 5, 5);
-        actions_layout->setSpacing(10);
-        QPushButton* edit_button = row_button(QStringLiteral("编辑"), EDIT_BUTTON_SHEET, actions);
-        QPushButton* delete_button = row_button(QStringLiteral("删除"), DELETE_BUTTON_SHEET, actions);
+        const RowActions actions = row_actions(history_table->viewport());
         const QString record_id = field_text_or(record, "id", QString());
-        connect(edit_button, &QPushButton::clicked, this,
+        connect(actions.edit_button, &QPushButton::clicked, this,
                 [this, child_id, read, row]() { edit_record(child_id, (*read)[static_cast<std::size_t>(row)]); });
-        connect(delete_button, &QPushButton::clicked, this,
+        connect(actions.delete_button, &QPushButton::clicked, this,
                 [this, child_id, record_id]() { delete_record(child_id, record_id); });
-        actions_layout->addWidget(edit_button);
-        actions_layout->addWidget(delete_button);
-        history_table->setCellWidget(row, 5, actions);
+        history_table->setCellWidget(row, 5, actions.cell);
     }
 }
 

@@ -139,6 +139,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
+        freeze_clock("2031-03-09 23:59:59");
         AddChildDialog dialog;
         dialog.show();
         type_text(dialog.name_input, typed);
@@ -159,7 +160,7 @@ private slots:
             QVERIFY(dialog.child_data);
             QCOMPARE(QString::fromStdString(dialog.child_data->dump()),
                      QStringLiteral(R"({"name":"%1","gender":"男","birthday":"%2","note":" 备注 "})")
-                         .arg(stored, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+                         .arg(stored, QStringLiteral("2031-03-09")));
         }
     }
 
@@ -168,7 +169,7 @@ private slots:
         QTest::addColumn<QByteArray>("child");
         QTest::addColumn<QString>("gender");
         QTest::addColumn<QDate>("birthday");
-        const QDate today = QDate::currentDate();
+        const QDate today(2031, 3, 9);
         QTest::newRow("complete") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04","note":"x"})") << QStringLiteral("女") << QDate(2015, 3, 4);
         QTest::newRow("no gender, no birthday") << QByteArray(R"({"id":"1","name":"n"})") << QStringLiteral("男") << today;
         QTest::newRow("unknown gender, empty birthday") << QByteArray(R"({"id":"1","name":"n","gender":"未知","birthday":""})") << QStringLiteral("男") << today;
@@ -181,6 +182,7 @@ private slots:
         QFETCH(QByteArray, child);
         QFETCH(QString, gender);
         QFETCH(QDate, birthday);
+        freeze_clock("2031-03-09 23:59:59");
         AddChildDialog dialog(nullptr, Child::parse(child.toStdString()));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
         QCOMPARE(dialog.gender_combo->currentText(), gender);
@@ -194,6 +196,7 @@ private slots:
 
     void the_dialog_as_built()
     {
+        freeze_clock("2031-03-09 00:00:00");
         AddChildDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("添加孩子"));
         QCOMPARE(dialog.size(), QSize(400, 280));
@@ -202,7 +205,7 @@ private slots:
         QCOMPARE(dialog.note_input->placeholderText(), QStringLiteral("备注信息（可选）"));
         QCOMPARE(dialog.birthday_input->displayFormat(), QStringLiteral("yyyy-MM-dd"));
         QVERIFY(dialog.birthday_input->calendarPopup());
-        QCOMPARE(dialog.birthday_input->date(), QDate::currentDate());
+        QCOMPARE(dialog.birthday_input->date(), QDate(2031, 3, 9));
         QCOMPARE(dialog.gender_combo->count(), 2);
         QCOMPARE(dialog.gender_combo->itemText(0), QStringLiteral("男"));
         QCOMPARE(dialog.gender_combo->itemText(1), QStringLiteral("女"));

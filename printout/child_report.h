@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/child_manager.h"
+#include "store/record_manager.h"
+
+#include <QDate>
+
+#include <vector>
+
+class QPagedPaintDevice;
+
+// The report of one child for the doctor: who the child is, every
+// examination with all its fields, and the date it was made, on as many
+// pages of `device` as it takes (a PDF file or a printer).
+class ChildReport {
+public:
+    struct Input {
+        Child child;
+        std::vector<Record> records; // oldest first
+        QDate made;
+    };
+
+    // The child's files as they are now, the records by date.
+    static Input read(const QString& child_id, const QDate& made);
+
+    // False when nothing could be painted on `device`.
+    static bool paint(QPagedPaintDevice& device, const Input& input);
+};
