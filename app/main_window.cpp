@@ -53,6 +53,7 @@ MainWindow::MainWindow()
     setStyleSheet(STYLE_SHEET);
     init_ui();
     load_children();
+    init_view_menu();
 }
 
 void MainWindow::init_ui()

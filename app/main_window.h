@@ -75,5 +75,9 @@ private:
     static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
     void show_error(const QString& text) { errors.report(text); }
 
+    // The menu "查看" and what it opens.
+    void init_view_menu();
+    void open_growth_report();
+
     ErrorReporter errors{this};
 };

@@ -10,6 +10,7 @@
 #include "support/temp_data_dir.h"
 #include "support/widget_lookup.h"
 #include "support/window_reading.h"
+#include "ui/program_icon.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -340,6 +341,28 @@ private slots:
                 visited << now;
         }
         QCOMPARE(visited, order);
+    }
+
+    void the_program_icon_is_drawn_in_every_size()
+    {
+        const QIcon icon = program_icon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 48, 256}) {
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(size, size));
+            // Mostly the theme's blue, with the white of the eye.
+            int blue = 0;
+            int white = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    blue += qAlpha(pixel) == 255 && contrast(pixel, qRgb(0x4a, 0x90, 0xe2)) < 1.1;
+                    white += qAlpha(pixel) == 255 && qRed(pixel) > 224 && qGreen(pixel) > 224 && qBlue(pixel) > 224;
+                }
+            }
+            QVERIFY2(blue > size * size / 3, qPrintable(QString::number(size)));
+            QVERIFY2(white > size * size / 20, qPrintable(QString::number(size)));
+        }
     }
 
     void typing_into_a_history_cell_changes_nothing_data()
