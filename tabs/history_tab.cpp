@@ -145,7 +145,8 @@ void MainWindow::load_history()
         history_table->setItem(row, 4, new QTableWidgetItem(eye_pair(record, "axl")));
 
         // Built in place under the table, each button takes on the theme once
-        // instead of again at every new parent: half the cost of a row.
+        // instead of again at every new parent. Each click hands edit_record
+        // and delete_record copies of what they need (see main_window.h).
         const RowActions actions = row_actions(history_table->viewport());
         const QString record_id = field_text_or(record, "id", QString());
         connect(actions.edit_button, &QPushButton::clicked, this,
@@ -156,7 +157,7 @@ void MainWindow::load_history()
     }
 }
 
-void MainWindow::edit_record(const QString& child_id, const Record& record)
+void MainWindow::edit_record(QString child_id, Record record)
 {
     RecordDialog dialog(this, child_id, record);
     if (dialog.exec() != QDialog::Accepted)
@@ -166,7 +167,7 @@ void MainWindow::edit_record(const QString& child_id, const Record& record)
     update_last_record();
 }
 
-void MainWindow::delete_record(const QString& child_id, const QString& record_id)
+void MainWindow::delete_record(QString child_id, QString record_id)
 {
     const auto answer = PlainMessageBox::question(this, QStringLiteral("确定要删除这条记录吗？"));
     if (answer != QMessageBox::Yes)
