@@ -52,6 +52,7 @@ MainWindow::MainWindow()
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    init_file_menu();
     load_children();
     init_view_menu();
 }

@@ -65,6 +65,7 @@ public:
 
 private:
     void init_ui();
+    void init_file_menu();
     void init_index_tab();
     void init_children_tab();
     void init_input_tab();

@@ -25,6 +25,7 @@ const QColor AXIS_TEXT_COLOUR(0x66, 0x66, 0x66);
 const QColor TITLE_COLOUR(0x33, 0x33, 0x33);
 
 constexpr double MINIMUM_AGE_SPAN = 2.0;
+constexpr double AGE_MARGIN = 0.25;
 constexpr int VALUE_TICKS = 5;
 
 // The chart's text size on whatever device it paints: points, not pixels, so
@@ -129,7 +130,7 @@ double legend_entry(QPainter& painter, double x, double y, const QString& captio
 }
 
 void draw_series(QPainter& painter, const AgeChart::Frame& frame, std::vector<AgeChart::Point> points,
-                 const QColor& colour, bool markers)
+                 const QColor& colour, double width, bool markers)
 {
     points.erase(std::remove_if(points.begin(), points.end(), [](const AgeChart::Point& p) { return !finite(p); }),
                  points.end());
@@ -145,7 +146,7 @@ void draw_series(QPainter& painter, const AgeChart::Frame& frame, std::vector<Ag
             path.lineTo(at);
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colour, 2 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(colour, width * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     if (!markers)
         return;
@@ -181,8 +182,9 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
         youngest = 6.0;
         oldest = 18.0;
     }
-    frame.first_age = std::floor(youngest);
-    frame.last_age = std::max(std::ceil(oldest), frame.first_age + MINIMUM_AGE_SPAN);
+    // Whole years, with room so that no point sits on the frame.
+    frame.first_age = std::max(0.0, std::floor(youngest - AGE_MARGIN));
+    frame.last_age = std::max(std::ceil(oldest + AGE_MARGIN), frame.first_age + MINIMUM_AGE_SPAN);
     const double age_span = frame.last_age - frame.first_age;
     frame.age_step = age_span <= 8 ? 1.0 : age_span <= 16 ? 2.0 : 5.0;
 
@@ -264,9 +266,10 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
         painter.drawText(QRectF(shape.plot.left() + lh * 0.4, y - lh * 1.1, shape.plot.width(), lh),
                          Qt::AlignLeft | Qt::AlignVCenter, level.label);
     }
-    draw_series(painter, shape, reference, REFERENCE_COLOUR, false);
-    draw_series(painter, shape, right, RIGHT_COLOUR, true);
-    draw_series(painter, shape, left, LEFT_COLOUR, true);
+    draw_series(painter, shape, reference, REFERENCE_COLOUR, 2.5, false);
+    painter.setClipping(false);
+    draw_series(painter, shape, right, RIGHT_COLOUR, 2.0, true);
+    draw_series(painter, shape, left, LEFT_COLOUR, 2.0, true);
     if (!has_points()) {
         painter.setPen(AXIS_TEXT_COLOUR);
         painter.drawText(shape.plot, Qt::AlignCenter, QStringLiteral("暂无数据"));
