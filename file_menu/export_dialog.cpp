@@ -1,5 +1,6 @@
 #include "file_menu/export_dialog.h"
 
+#include "file_menu/folder_choice.h"
 #include "store/clock.h"
 #include "store/field_text.h"
 #include "ui/plain_message_box.h"
@@ -140,6 +141,7 @@ void ExportDialog::browse()
     dialog.setDefaultSuffix(suffix_of(kind_));
     dialog.setNameFilter(kind_ == Kind::csv ? QStringLiteral("CSV 文件 (*.csv)") : QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.selectFile(path());
+    FolderChoice::label_in_chinese(dialog, QStringLiteral("保存"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         path_input->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }

@@ -1,8 +1,11 @@
 #include "printout/child_report.h"
 
+#include "compute/growth_text.h"
 #include "export/record_captions.h"
 #include "export/record_order.h"
+#include "printout/growth_section.h"
 #include "printout/page_flow.h"
+#include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
 #include "store/field_text.h"
@@ -13,7 +16,7 @@
 
 namespace {
 
-const QString DISCLAIMER = QStringLiteral("本报告仅供参考，不能代替医生的诊断。");
+const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 const QString NOTHING_CHOSEN = QStringLiteral("请选择矫正方式");
 
 QString text_of(const Json& object, const QString& key)
@@ -21,34 +24,10 @@ QString text_of(const Json& object, const QString& key)
     return field_text_or(object, key.toStdString(), QString());
 }
 
-// A run of text across the whole width, wrapped.
-PageFlow::Item paragraph(QPainter& painter, qreal width, const QString& text, const QFont& font,
-                         const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft)
+void add_header(ReportSheet& sheet, const ChildReport::Input& input)
 {
-    QTextOption option(alignment | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.setFont(font);
-    const qreal height = painter.boundingRect(QRectF(0, 0, width, 1e6), text, option).height();
-    return {height, [text, font, colour, option](QPainter& p, const QRectF& area) {
-                p.save();
-                p.setFont(font);
-                p.setPen(colour);
-                p.drawText(area, text, option);
-                p.restore();
-            }};
-}
-
-struct Sheet {
-    QPainter& painter;
-    PageFlow& flow;
-    qreal width;
-    qreal mm;
-};
-
-void add_header(Sheet& sheet, const ChildReport::Input& input)
-{
-    sheet.flow.add(paragraph(sheet.painter, sheet.width, QStringLiteral("视力检查报告"), ReportStyle::font(18, true),
-                             ReportStyle::text_colour(), Qt::AlignHCenter));
+    sheet.flow.add(sheet.text(QStringLiteral("视力检查报告"), ReportStyle::font(18, true), ReportStyle::text_colour(),
+                              Qt::AlignHCenter));
     sheet.flow.add_space(4 * sheet.mm);
     const ReportTable table(sheet.painter, sheet.width, {0.2, 0.8}, ReportStyle::font(10));
     const auto line = [&](const QString& caption, const QString& value) {
@@ -57,9 +36,13 @@ void add_header(Sheet& sheet, const ChildReport::Input& input)
     };
     line(QStringLiteral("姓名"), text_of(input.child, QStringLiteral("name")));
     line(QStringLiteral("性别"), text_of(input.child, QStringLiteral("gender")));
-    line(QStringLiteral("出生日期"), text_of(input.child, QStringLiteral("birthday")));
+    const QString birthday = text_of(input.child, QStringLiteral("birthday"));
+    line(QStringLiteral("出生日期"), birthday);
+    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
+    if (age)
+        line(QStringLiteral("年龄"), age_text(age));
     line(QStringLiteral("备注"), text_of(input.child, QStringLiteral("note")));
-    line(QStringLiteral("报告生成日期"), input.made.toString(QStringLiteral("yyyy-MM-dd")));
+    line(QStringLiteral("报告生成日期"), input.made.toString(DATE_FORMAT));
     sheet.flow.add_space(6 * sheet.mm);
 }
 
@@ -89,7 +72,7 @@ std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Rec
     return rows;
 }
 
-void add_examination(Sheet& sheet, const Record& record, int number)
+void add_examination(ReportSheet& sheet, const Record& record, int number)
 {
     const ReportTable table(sheet.painter, sheet.width, {0.30, 0.27, 0.27, 0.16}, ReportStyle::font(9.5));
     const QString title = QStringLiteral("第 %1 次检查　%2 %3")
@@ -98,8 +81,7 @@ void add_examination(Sheet& sheet, const Record& record, int number)
                               .trimmed();
     const QStringList columns{QStringLiteral("项目"), QStringLiteral("右眼"), QStringLiteral("左眼"),
                               QStringLiteral("单位")};
-    const PageFlow::Item heading =
-        paragraph(sheet.painter, sheet.width, title, ReportStyle::font(11, true), ReportStyle::accent_colour());
+    const PageFlow::Item heading = sheet.text(title, ReportStyle::font(11, true), ReportStyle::accent_colour());
     const PageFlow::Item header = table.row(columns, true);
     const std::vector<PageFlow::Item> rows = examination_rows(table, record);
 
@@ -110,8 +92,7 @@ void add_examination(Sheet& sheet, const Record& record, int number)
     sheet.flow.add_heading(heading);
     // On the pages it continues on, the table says whose exam it is.
     const PageFlow::Item continued_heading =
-        paragraph(sheet.painter, sheet.width, title + QStringLiteral("（续）"), ReportStyle::font(9.5, true),
-                  ReportStyle::muted_colour());
+        sheet.text(title + QStringLiteral("（续）"), ReportStyle::font(9.5, true), ReportStyle::muted_colour());
     const PageFlow::Item continued{continued_heading.height + header.height,
                                    [continued_heading, header](QPainter& painter, const QRectF& area) {
                                        continued_heading.paint(painter, QRectF(area.topLeft(), QSizeF(area.width(), continued_heading.height)));
@@ -125,15 +106,11 @@ void add_examination(Sheet& sheet, const Record& record, int number)
     sheet.flow.add_space(5 * sheet.mm);
 }
 
-void add_examinations(Sheet& sheet, const std::vector<Record>& records)
+void add_examinations(ReportSheet& sheet, const std::vector<Record>& records)
 {
-    sheet.flow.add_heading(paragraph(sheet.painter, sheet.width,
-                                     QStringLiteral("检查记录（共 %1 次）").arg(records.size()),
-                                     ReportStyle::font(13, true), ReportStyle::text_colour()));
-    sheet.flow.add_space(2 * sheet.mm);
+    sheet.add_section_title(QStringLiteral("检查记录（共 %1 次）").arg(records.size()));
     if (records.empty()) {
-        sheet.flow.add(paragraph(sheet.painter, sheet.width, QStringLiteral("暂无检查记录"), ReportStyle::font(10),
-                                 ReportStyle::muted_colour()));
+        sheet.add_paragraph(QStringLiteral("暂无检查记录"), ReportStyle::font(10), ReportStyle::muted_colour());
         sheet.flow.add_space(5 * sheet.mm);
         return;
     }
@@ -166,6 +143,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
         }
     }
     input.records = RecordOrder::by_date(RecordManager::get_records(child_id));
+    input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
     return input;
 }
 
@@ -180,14 +158,16 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     const qreal body_height = device.height() - footer_height;
 
     PageFlow flow(body_height);
-    Sheet sheet{painter, flow, width, mm};
+    ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
+    const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
+    GrowthSection::add(sheet, input.growth, has_birthday);
     add_examinations(sheet, input.records);
-    flow.add(paragraph(painter, width, DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour()));
+    sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 
     const QString name = text_of(input.child, QStringLiteral("name"));
     const QString footer = QStringLiteral("%1 的视力检查报告 · 生成于 %2")
-                               .arg(name, input.made.toString(QStringLiteral("yyyy-MM-dd")));
+                               .arg(name, input.made.toString(DATE_FORMAT));
     const auto& pages = flow.pages();
     for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page > 0)

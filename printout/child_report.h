@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compute/growth.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 
@@ -9,15 +10,17 @@
 
 class QPagedPaintDevice;
 
-// The report of one child for the doctor: who the child is, every
-// examination with all its fields, and the date it was made, on as many
-// pages of `device` as it takes (a PDF file or a printer).
+// The report of one child for the doctor: who the child is, how the eyes
+// changed (the growth table, the axial length chart, the assessment and the
+// next check), every examination with all its fields, and the date it was
+// made, on as many pages of `device` as it takes (a PDF file or a printer).
 class ChildReport {
 public:
     struct Input {
         Child child;
         std::vector<Record> records; // oldest first
         QDate made;
+        GrowthReport growth; // as of `made`
     };
 
     // The child's files as they are now, the records by date.

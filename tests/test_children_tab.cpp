@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "support/child_form_answer.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
@@ -48,7 +49,7 @@ private slots:
         freeze_clock("2026-12-24 10:11:12");
         answer_child_form(QStringLiteral("  小明 "), true, QDate(2018, 5, 1), QStringLiteral(" 戴眼镜 "));
         click(window.children_tab, QStringLiteral("+ 添加孩子"));
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224101112",
     "name": "小明",
@@ -77,7 +78,7 @@ private slots:
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
         });
         click(children_card(window, 0), QStringLiteral("编辑"));
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224101112",
     "name": "小明明",
@@ -245,7 +246,7 @@ private slots:
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         click(children_card(window, 1), QStringLiteral("删除"));
         QVERIFY(question->shown);
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "a",
     "name": "同名",
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(question->text, QStringLiteral("确定要删除 <i>甲</i> 吗？相关记录也会被删除。"));
         QVERIFY2(error->text.startsWith(QStringLiteral("删除孩子失败: 文件 “")), qPrintable(error->text));
         QVERIFY2(!error->text.contains(QLatin1Char('\n')), qPrintable(error->text));
-        QCOMPARE(error->text.count(dir.file(QStringLiteral("children.json"))), 1);
+        QCOMPARE(error->text.count(dir.native_file(QStringLiteral("children.json"))), 1);
         QCOMPARE(dir.read("children.json"), damaged);
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
     }
@@ -299,7 +300,7 @@ private slots:
         window.show();
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
-        QVERIFY2(box->text.contains(dir.file(QStringLiteral("children.json"))), qPrintable(box->text));
+        QVERIFY2(box->text.contains(dir.native_file(QStringLiteral("children.json"))), qPrintable(box->text));
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
 
         answer_child_form(QStringLiteral("新"), false, QDate(2020, 1, 1), QString());
@@ -307,7 +308,7 @@ private slots:
         click(window.children_tab, QStringLiteral("+ 添加孩子"));
         QTRY_VERIFY(box->shown);
         QVERIFY2(box->text.startsWith(QStringLiteral("添加孩子失败: ")), qPrintable(box->text));
-        QVERIFY(box->text.contains(dir.file(QStringLiteral("children.json"))));
+        QVERIFY(box->text.contains(dir.native_file(QStringLiteral("children.json"))));
         QCOMPARE(dir.read("children.json"), damaged);
         QVERIFY(window.isVisible());
     }

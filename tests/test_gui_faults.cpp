@@ -86,7 +86,8 @@ const ActionInfo ACTIONS[] = {
 };
 
 // Schedules the answer to the form or question that `action` opens first.
-std::shared_ptr<FormSeen> answer_first_window(Action action)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] std::shared_ptr<FormSeen> answer_first_window(Action action)
 {
     switch (action) {
     case Action::new_record:
@@ -108,7 +109,8 @@ std::shared_ptr<FormSeen> answer_first_window(Action action)
 }
 
 // Presses the button that starts `action`, on its tab.
-void start(Action action, MainWindow& window)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] void start(Action action, MainWindow& window)
 {
     switch (action) {
     case Action::new_record:
@@ -136,8 +138,9 @@ void start(Action action, MainWindow& window)
 // The data files are as the test wrote them (or the registry empty when
 // `child_gone`; `records_directory` still a directory when given), and the
 // children tab and the history table show what they hold.
-void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory,
-                           bool history_reread = false)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory,
+                                            bool history_reread = false)
 {
     QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : ONE_CHILD_REGISTRY);
     if (!records_directory.isEmpty())

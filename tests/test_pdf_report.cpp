@@ -87,12 +87,34 @@ private slots:
               QStringLiteral("市眼科医院"), QStringLiteral("视力检查报告"), QStringLiteral("报告生成日期"),
               QStringLiteral("2026-12-24"), QStringLiteral("眼轴长(AXL)"), QStringLiteral("角膜散光(ΔK)"),
               QStringLiteral("中央角膜厚度(CCT)"), QStringLiteral("μm"), QStringLiteral("第二行"),
+              // The growth part: age, table, chart, assessment, next check and sources.
+              QStringLiteral("10岁9个月"), QStringLiteral("成长概况"), QStringLiteral("4.6 (0.4)"),
+              QStringLiteral("眼轴长度曲线"), QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"), QStringLiteral("变化评估"),
+              QStringLiteral("眼轴增长快于同龄非近视儿童"), QStringLiteral("2024-12-02"),
+              QStringLiteral("已超过建议检查时间"), QStringLiteral("参考依据"), QStringLiteral("GB/T 11533"),
               QStringLiteral("本报告仅供参考，不能代替医生的诊断。")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
         // The older exam is the first one.
         QVERIFY(text.indexOf(QStringLiteral("2024-01-05")) < text.indexOf(QStringLiteral("2024-09-02")));
+        // The summary comes before the exams in detail.
+        QVERIFY(text.indexOf(QStringLiteral("成长概况")) < text.indexOf(QStringLiteral("第 1 次检查")));
         // "请选择矫正方式" means nothing was chosen: it is not printed.
         QVERIFY(!text.contains(QStringLiteral("请选择矫正方式")));
+    }
+
+    void without_a_birthday_the_report_says_why_ages_are_missing()
+    {
+        TempDataDir dir;
+        write_data_file(QStringLiteral("children.json"), R"([{"id": "c", "name": "无生日", "gender": "女"}])");
+        write_data_file(QStringLiteral("records_c.json"), R"([{"date": "2024-05-06", "axl_right": "23.1", "id": "1"}])");
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("r.pdf"));
+        PdfReport::write(pdf, ChildReport::read(QStringLiteral("c"), QDate(2026, 12, 24)));
+        const QString text = pdf_text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("没有可用的出生日期")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("眼轴长度曲线")));
+        QVERIFY(text.contains(QStringLiteral("2024-05-06")));
+        QVERIFY(text.contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
     }
 
     void fonts_are_embedded()
@@ -126,14 +148,18 @@ private slots:
         QCOMPARE(all.count(QStringLiteral("第 45 行")) + all.count(QStringLiteral("第45行")), 6);
         const int pages = page_count(pdf);
         QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
-        for (int page = 2; page <= pages; ++page) {
+        int first_exam_page = 0;
+        for (int page = 1; page <= pages; ++page) {
             const QString text = pdf_text(pdf, page);
-            QVERIFY2(text.contains(QStringLiteral("项目")), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("（续）")), qPrintable(text));
             // pdftotext drops the spaces between the Chinese and the digits.
             QVERIFY2(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("第%1/%2页").arg(page).arg(pages)),
                      qPrintable(text));
+            if (!first_exam_page && text.contains(QStringLiteral("第 1 次检查")))
+                first_exam_page = page;
+            else if (first_exam_page && page < pages)
+                QVERIFY2(text.contains(QStringLiteral("（续）")) && text.contains(QStringLiteral("项目")), qPrintable(text));
         }
+        QVERIFY(first_exam_page > 0);
         QVERIFY(pdf_text(pdf, pages).contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
     }
 
