@@ -1,16 +1,41 @@
 #include "app/data_location.h"
+#include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "store/data_dir.h"
+#include "ui/plain_message_box.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_UNIX
+    // Beyond a file-size limit (ulimit -f) a save must fail and be reported
+    // with the form still open, not end the program and what was typed.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
+    // Every window, the start-up error box included, shows the program's icon;
+    // on Wayland the desktop finds it through the menu entry's name.
+    app.setWindowIcon(program_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
     // The executable's folder is known only once the application object exists.
     if (!DataLocation::prepare(DataLocation::default_path()))
         return 1;
     app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+    InstanceLock lock(DATA_DIR);
+    if (!lock.acquire()) {
+        PlainMessageBox::notice(nullptr, QStringLiteral("Kelvaro 已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
+                                                        "同一份数据一次只能在一个窗口中修改。")
+                                             .arg(QDir::toNativeSeparators(DATA_DIR)));
+        return 0;
+    }
     MainWindow window;
     window.show();
     return app.exec();

@@ -31,16 +31,18 @@ public:
     // Children tab and the central refresh
     void load_children();
     void add_child();
-    void edit_child(const Child& child);
-    void delete_child(const Child& child);
+    // The card and row handlers take their own copies: the button that calls
+    // them goes, with the values its handler holds, when they rebuild the list.
+    void edit_child(Child child);
+    void delete_child(Child child);
 
     // Entry tab
     void input_record();
 
     // History tab
     void load_history();
-    void edit_record(const QString& child_id, const Record& record);
-    void delete_record(const QString& child_id, const QString& record_id);
+    void edit_record(QString child_id, Record record);
+    void delete_record(QString child_id, QString record_id);
 
     // Analysis tab
     void load_analysis(const QString& analysis_type = QStringLiteral("naked"));
@@ -63,6 +65,7 @@ public:
 
 private:
     void init_ui();
+    void init_file_menu();
     void init_index_tab();
     void init_children_tab();
     void init_input_tab();
@@ -74,6 +77,10 @@ private:
     // The first child in registry order whose name is `name`.
     static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
     void show_error(const QString& text) { errors.report(text); }
+
+    // The menu "查看" and what it opens.
+    void init_view_menu();
+    void open_growth_report();
 
     ErrorReporter errors{this};
 };

@@ -88,11 +88,16 @@ void replace_all(const std::vector<DataFile>& backup, const std::vector<DataFile
 
 } // namespace
 
+QString Restore::pre_restore_parent(const QString& data_dir)
+{
+    return QFileInfo(QDir(data_dir).absolutePath()).absolutePath();
+}
+
 QString Restore::run(const std::vector<DataFile>& backup, const QString& data_dir)
 {
     const QDir data(data_dir);
     const std::vector<DataFile> current = DataFiles::read_all(data_dir);
-    const QString beside_data = QFileInfo(data.absolutePath()).absolutePath();
+    const QString beside_data = pre_restore_parent(data_dir);
     QString saved;
     try {
         saved = BackupWriter::write(current, beside_data, PRE_RESTORE_SUFFIX);

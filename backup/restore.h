@@ -14,6 +14,9 @@ class Restore {
 public:
     static const QString PRE_RESTORE_SUFFIX;
 
+    // Where the pre-restore backup goes: the folder that holds the data folder.
+    static QString pre_restore_parent(const QString& data_dir);
+
     // Returns the path of the pre-restore backup. A StoreError when it fails:
     // saying what failed, whether the data is as it was, and where the
     // pre-restore backup is.

@@ -11,7 +11,10 @@ endif()
 if(NOT WIN32)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.desktop DESTINATION .)
 endif()
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.svg DESTINATION .)
+# On Windows the icon is built into kelvaro.exe (packaging/kelvaro.rc).
+if(NOT WIN32)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.svg DESTINATION .)
+endif()
 
 # On Windows the Qt libraries, their plugins and the compiler's runtime must
 # sit beside kelvaro.exe, so that the folder runs on a PC without Qt.
@@ -22,7 +25,9 @@ if(WIN32)
     set(KELVARO_DEPLOY_RUNTIME --no-compiler-runtime)
   endif()
   find_program(KELVARO_WINDEPLOYQT windeployqt HINTS "${Qt5_DIR}/../../../bin")
-  if(NOT KELVARO_WINDEPLOYQT)
+  if(NOT KELVARO_WINDEPLOYQT AND NOT MSVC)
+    include(${CMAKE_CURRENT_LIST_DIR}/mingw_deploy.cmake)
+  elseif(NOT KELVARO_WINDEPLOYQT)
     message(WARNING "windeployqt not found: the installed folder will lack the Qt libraries")
   else()
     install(CODE "

@@ -6,35 +6,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// The Unicode White_Space property, spelled out so that the set does not move
-// with the Unicode tables of whichever Qt release the program is built with.
-// U+200B and U+FEFF look blank but are format characters, not white space.
-constexpr bool is_white_space(char32_t c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0
-        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028
-        || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The ASCII character a code point stands for in a number: white space becomes
-// a blank, a decimal digit of any script its ASCII digit, ASCII stays itself.
-// Only category Nd counts: QChar::digitValue alone would also read '²' or '①'.
-// '\0' for a character that no number may contain.
+// The ASCII character a code point stands for in a number: a decimal digit of
+// any script its ASCII digit, ASCII itself. Only category Nd counts:
+// QChar::digitValue alone would also read '²' or '①'. '\0' for a character
+// that no number may contain, white space inside the text among them.
 char ascii_for(char32_t c)
 {
     if (c < 0x80)
         return static_cast<char>(c);
-    if (is_white_space(c))
-        return ' ';
     if (QChar::category(c) == QChar::Number_DecimalDigit) {
         const int value = QChar::digitValue(c);
         if (value >= 0 && value <= 9)
@@ -64,34 +51,20 @@ std::optional<std::string> ascii_text(const QString& text)
     return ascii;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    constexpr std::string_view blanks = " \t\n\v\f\r";
-    const std::size_t first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
-bool equals_lower(std::string_view s, std::string_view lower)
-{
-    return s.size() == lower.size()
-        && std::equal(s.begin(), s.end(), lower.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-}
-
 // inf, infinity and nan with an optional sign, in any letter case. A minus
-// keeps its sign even on NaN, as a negated NaN does in arithmetic.
-std::optional<double> special_value(std::string_view s)
+// keeps its sign even on NaN, as a negated NaN does in arithmetic. `s` holds
+// ASCII only, so that no other script's letters can fold into these words.
+std::optional<double> special_value(const QString& s)
 {
-    const bool negative = !s.empty() && s.front() == '-';
-    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
-        s.remove_prefix(1);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    const QString word = negative || s.startsWith(QLatin1Char('+')) ? s.mid(1) : s;
+    const auto is = [&word](const char* name) {
+        return QString::compare(word, QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     double value = 0.0;
-    if (equals_lower(s, "inf") || equals_lower(s, "infinity"))
+    if (is("inf") || is("infinity"))
         value = std::numeric_limits<double>::infinity();
-    else if (equals_lower(s, "nan"))
+    else if (is("nan"))
         value = std::numeric_limits<double>::quiet_NaN();
     else
         return std::nullopt;
@@ -141,16 +114,34 @@ std::optional<std::int64_t> read_exponent(std::string_view s, std::size_t& at)
     return negative ? -exponent : exponent;
 }
 
+// The double nearest to `c_text` (optional minus, digits, 'e', exponent), in
+// every locale. Beyond the range of a double, std::from_chars leaves the value
+// untouched; it is then an infinity when `at_least_one` (the value is known to
+// be at least 1), zero otherwise, with the sign of the text either way.
+std::optional<double> correctly_rounded(const std::string& c_text, bool negative, bool at_least_one)
+{
+    double value = 0.0;
+    const char* const end = c_text.data() + c_text.size();
+    const std::from_chars_result read = std::from_chars(c_text.data(), end, value);
+    if (read.ec == std::errc::result_out_of_range) {
+        value = at_least_one ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -value : value;
+    }
+    if (read.ec != std::errc() || read.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
 // Digits with an optional point and exponent. The point is taken out and the
-// exponent shifted instead ("12.5e3" is handed on as "125e2"): strtod reads
-// the point of the current locale, which may be a comma, but digits, sign and
-// exponent mean the same in every locale, and strtod rounds correctly.
+// exponent shifted instead ("12.5e3" is handed on as "125e2"), so that the
+// size of the value shows in the count of digits and the exponent alone.
 std::optional<double> decimal_value(std::string_view s)
 {
-    std::string c_text;
+    const bool negative = !s.empty() && s.front() == '-';
     std::size_t at = 0;
     if (at < s.size() && (s[at] == '+' || s[at] == '-'))
-        c_text.push_back(s[at++]);
+        ++at;
+    std::string c_text = negative ? "-" : "";
     const auto append = [&c_text](char d) { c_text.push_back(d); };
     const std::size_t whole = read_digits(s, at, append);
     std::size_t fraction = 0;
@@ -162,23 +153,32 @@ std::optional<double> decimal_value(std::string_view s)
     if (!exponent || at != s.size())
         return std::nullopt;
 
-    char shifted[24];
-    const std::int64_t value = *exponent - static_cast<std::int64_t>(fraction);
-    const std::to_chars_result written = std::to_chars(std::begin(shifted), std::end(shifted), value);
+    const std::size_t first_digit = negative ? 1 : 0;
+    const std::size_t leading_zeros = std::min(c_text.find_first_not_of('0', first_digit), c_text.size()) - first_digit;
+    const auto significant = static_cast<std::int64_t>(whole + fraction - leading_zeros);
+    const std::int64_t shifted = *exponent - static_cast<std::int64_t>(fraction);
+    char shifted_text[24];
+    const std::to_chars_result written = std::to_chars(std::begin(shifted_text), std::end(shifted_text), shifted);
     c_text.push_back('e');
-    c_text.append(shifted, written.ptr);
-    return std::strtod(c_text.c_str(), nullptr);
+    c_text.append(shifted_text, written.ptr);
+
+    // The digits make a whole number of `significant` digits: at least
+    // 10^(significant - 1) and less than 10^significant before the shift.
+    return correctly_rounded(c_text, negative, significant + shifted > 0);
 }
 
 } // namespace
 
 std::optional<double> parse_decimal(const QString& text)
 {
-    const std::optional<std::string> ascii = ascii_text(text);
+    // trimmed() strips what QChar::isSpace calls white space: the Unicode
+    // White_Space set, the ideographic space U+3000 among it, and not the
+    // format characters U+200B, U+FEFF or U+180E that merely look blank.
+    const QString number = text.trimmed();
+    const std::optional<std::string> ascii = ascii_text(number);
     if (!ascii)
         return std::nullopt;
-    const std::string_view number = trimmed(*ascii);
-    if (const std::optional<double> word = special_value(number))
-        return word;
-    return decimal_value(number);
+    if (const std::optional<double> value = decimal_value(*ascii))
+        return value;
+    return special_value(QString::fromLatin1(ascii->data(), static_cast<int>(ascii->size())));
 }

@@ -1,7 +1,9 @@
 #include "dialogs/add_child_dialog.h"
 
 #include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 
 #include <QComboBox>
@@ -45,11 +47,12 @@ void AddChildDialog::init_ui()
     name_input->setPlaceholderText(QStringLiteral("请输入孩子姓名"));
     gender_combo = new QComboBox;
     gender_combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    use_readable_popup(gender_combo);
     birthday_input = new QDateEdit;
     birthday_input->setCalendarPopup(true);
     birthday_input->setDisplayFormat(DATE_FORMAT);
     birthday_input->setMinimumDate(QDate(100, 1, 1)); // the earliest Qt allows; its default, 1752, would rewrite older dates
-    birthday_input->setDate(QDate::currentDate());
+    birthday_input->setDate(Clock::now().date());
     note_input = new QLineEdit;
     note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
 

@@ -1,7 +1,9 @@
 #include "dialogs/record_dialog.h"
 
 #include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "store/clock.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTime>
@@ -103,6 +106,7 @@ void RecordDialog::init_ui()
     scroll->setWidget(content);
     layout->addWidget(scroll);
     layout->addLayout(build_button_row());
+    follow_form_order_with_tab();
 
     if (record)
         load_record();
@@ -116,7 +120,7 @@ QGroupBox* RecordDialog::build_common_group()
 
     // Date and time come from one reading of the clock, so a form opened just
     // before midnight does not pair the new day with the old day's time.
-    const QDateTime built_at = QDateTime::currentDateTime();
+    const QDateTime built_at = Clock::now();
     date_input = new QDateEdit;
     date_input->setCalendarPopup(true);
     date_input->setDisplayFormat(DATE_FORMAT);
@@ -157,6 +161,7 @@ QWidget* RecordDialog::build_refraction_page()
     correction_combo = new QComboBox;
     correction_combo->setEditable(false);
     correction_combo->addItems(CORRECTION_METHODS);
+    use_readable_popup(correction_combo);
     auto* acuity_grid = static_cast<QGridLayout*>(acuity->layout());
     acuity_grid->addWidget(new QLabel(QStringLiteral("矫正方式:")), 0, 0, 1, 4);
     acuity_grid->addWidget(correction_combo, 0, 4, 1, 4);
@@ -224,6 +229,23 @@ QGroupBox* RecordDialog::build_eye_group(const QString& title, int header_row, s
         ++row;
     }
     return group;
+}
+
+void RecordDialog::follow_form_order_with_tab()
+{
+    // Qt tabs in the order widgets joined the window; the correction method
+    // joins its grid after the acuity rows below it.
+    const QList<QWidget*> form_order = {
+        date_input, time_input, location_input, doctor_input, record_tabs->tabBar(),
+        correction_combo, naked_right, naked_left, corrected_right, corrected_left,
+        sphere_right, sphere_left, cylinder_right, cylinder_left, axis_right, axis_left,
+        iop_right, iop_left, pd_input,
+        axl_right, axl_left, k1_right, k1_left, k2_right, k2_left, delta_k_right, delta_k_left,
+        wtw_right, wtw_left, pd_bio_right, pd_bio_left, cct_right, cct_left, rt_right, rt_left,
+        notes_input,
+    };
+    for (int i = 1; i < form_order.size(); ++i)
+        setTabOrder(form_order[i - 1], form_order[i]);
 }
 
 QLineEdit* RecordDialog::add_text_input(const QString& key, const QString& placeholder)

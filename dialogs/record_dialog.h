@@ -85,6 +85,7 @@ private:
 
     void init_ui();
     void load_record();
+    void follow_form_order_with_tab();
 
     QGroupBox* build_common_group();
     QWidget* build_refraction_page();

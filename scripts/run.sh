@@ -4,6 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The program is a window: without a desktop session Qt could only abort.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Kelvaro 需要图形桌面，请在桌面会话中运行 / Kelvaro needs a desktop session: no DISPLAY or WAYLAND_DISPLAY is set" >&2
+  exit 1
+fi
+
 bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei \
   fonts-noto-color-emoji
 

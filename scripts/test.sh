@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei \
   libbenchmark-dev xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev \
   python3 libx11-6 libxtst6 dbus-daemon at-spi2-core libglib2.0-bin fontconfig desktop-file-utils \
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji poppler-utils
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,7 @@
 #include "store/child_id_rules.h"
 
+#include "store/data_file_entry.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,6 +49,7 @@ bool file_taken(const QString& path)
         return entry.compare(name, Qt::CaseInsensitive) == 0;
     });
 #else
-    return info.exists();
+    // A dangling link counts as taken too, and a failure to look is an error.
+    return DataFileEntry::look(path) != DataFileEntry::Kind::missing;
 #endif
 }

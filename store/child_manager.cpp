@@ -2,6 +2,7 @@
 
 #include "store/child_id_rules.h"
 #include "store/data_dir.h"
+#include "store/data_file_entry.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -54,6 +54,23 @@ bool has_child_id(const Json& registry, const std::string& id)
             return true;
     }
     return false;
+}
+
+// The records file of a child just taken off the registry could not be
+// removed: the child goes back, so that nothing is half done and the delete
+// can be tried again.
+[[noreturn]] void put_child_back(const Json& registry, const QString& records, const QString& reason)
+{
+    const QString file = QDir::toNativeSeparators(records);
+    try {
+        JsonFile::write_array(ChildManager::registry_path(), registry);
+    } catch (const StoreError& error) {
+        // A records file no child owns is never taken for a new child's: new
+        // ids avoid every existing records file.
+        throw StoreError(QStringLiteral("孩子已从名单中删除，但其记录文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
+                             .arg(file, reason, error.description()));
+    }
+    throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。孩子和记录都没有改动，可以稍后再试。").arg(file, reason));
 }
 
 } // namespace
@@ -113,6 +130,7 @@ void ChildManager::update_child(const QString& child_id, const QString& name, co
 void ChildManager::delete_child(const QString& child_id)
 {
     Json registry = read_registry();
+    const Json as_read = registry;
     const std::string id = utf8(child_id);
     for (auto it = registry.begin(); it != registry.end(); ++it) {
         if ((*it)["id"].get_ref<const std::string&>() == id) {
@@ -120,16 +138,17 @@ void ChildManager::delete_child(const QString& child_id)
             break;
         }
     }
-    JsonFile::write_array(registry_path(), registry);
     // An id that cannot name a records file never had one written by us.
-    if (!RecordManager::is_safe_child_id(child_id))
+    const QString records = RecordManager::is_safe_child_id(child_id) ? RecordManager::records_path(child_id) : QString();
+    const auto kind = records.isEmpty() ? DataFileEntry::Kind::missing : DataFileEntry::look(records);
+    if (kind == DataFileEntry::Kind::other)
+        throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
+                             .arg(QDir::toNativeSeparators(records)));
+    JsonFile::write_array(registry_path(), registry);
+    if (kind == DataFileEntry::Kind::missing)
         return;
-    const QString records = RecordManager::records_path(child_id);
-    const QFileInfo info(records);
-    if (info.exists() || info.isSymLink()) {
-        QFile file(records);
-        if (!file.remove())
-            throw StoreError(QStringLiteral("无法删除文件 “%1”：%2")
-                                 .arg(QDir::toNativeSeparators(records), file.errorString()));
-    }
+    // A link in its place goes too, never what it points to.
+    QFile file(records);
+    if (!file.remove())
+        put_child_back(as_read, records, file.errorString());
 }

@@ -1,5 +1,15 @@
 #include "store/field_text.h"
 
+#include <QTextCodec>
+
+QString stored_text(const std::string& utf8)
+{
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") != 0)
+        return QString::fromStdString(utf8);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(106)->toUnicode(utf8.data(), static_cast<int>(utf8.size()), &state);
+}
+
 std::optional<QString> field_text(const Json& object, const std::string& key)
 {
     if (!object.is_object())
@@ -8,7 +18,7 @@ std::optional<QString> field_text(const Json& object, const std::string& key)
     if (found == object.end())
         return std::nullopt;
     if (found->is_string())
-        return QString::fromStdString(found->get_ref<const std::string&>());
+        return stored_text(found->get_ref<const std::string&>());
     return QString::fromStdString(found->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

@@ -1,16 +1,18 @@
 #include "store/json_file.h"
 
+#include "store/data_file_entry.h"
 #include "store/json_layout.h"
 #include "store/store_error.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextCodec>
 
-#include <utility>
-#include <vector>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -93,98 +95,20 @@ bool only_white_space(const QByteArray& bytes)
 // would otherwise exhaust the stack.
 constexpr int MAX_NESTING = 100;
 
-// Builds the parsed value as the library's own parser does (a repeated key
-// keeps its first place and takes the last value), but each object reserves
-// room for as many members as the object finished before it, since the
-// objects of a data file all look alike: that spares a quarter of every read.
-// The first "[" or "{" nested deeper than MAX_NESTING stops the parse, so the
-// depth costs nothing to check either.
-class DataFileBuilder {
-public:
-    explicit DataFileBuilder(Json& root)
-        : root_(root)
-    {
-    }
-
-    bool null() { return put(nullptr); }
-    bool boolean(bool value) { return put(value); }
-    bool number_integer(Json::number_integer_t value) { return put(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) { return put(value); }
-    bool string(Json::string_t& value) { return put(std::move(value)); }
-    bool binary(Json::binary_t& value) { return put(std::move(value)); }
-    bool key(Json::string_t& name)
-    {
-        member_ = &(*open_.back())[name];
-        return true;
-    }
-    bool start_object(std::size_t /*size*/) { return open(Json::value_t::object); }
-    bool end_object()
-    {
-        last_object_size_ = open_.back()->size();
-        open_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t /*size*/) { return open(Json::value_t::array); }
-    bool end_array()
-    {
-        open_.pop_back();
-        return true;
-    }
-
-    template <typename Exception>
-    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& error)
-    {
-        throw error;
-    }
-
-    bool too_deep() const { return too_deep_; }
-
-private:
-    // Places a new value: as the root, at the end of the open array, or as the
-    // member just named.
-    template <typename Value>
-    Json* add(Value&& value)
-    {
-        if (open_.empty()) {
-            root_ = Json(std::forward<Value>(value));
-            return &root_;
-        }
-        Json& parent = *open_.back();
-        if (parent.is_array()) {
-            auto& elements = parent.get_ref<Json::array_t&>();
-            elements.emplace_back(std::forward<Value>(value));
-            return &elements.back();
-        }
-        *member_ = Json(std::forward<Value>(value));
-        return member_;
-    }
-
-    template <typename Value>
-    bool put(Value&& value)
-    {
-        add(std::forward<Value>(value));
-        return true;
-    }
-
-    bool open(Json::value_t type)
-    {
-        too_deep_ = open_.size() >= static_cast<std::size_t>(MAX_NESTING);
-        if (too_deep_)
-            return false;
-        Json* container = add(type);
-        if (type == Json::value_t::object)
-            container->get_ref<Json::object_t&>().reserve(last_object_size_);
-        open_.push_back(container);
-        return true;
-    }
-
-    Json& root_;
-    std::vector<Json*> open_;
-    Json* member_ = nullptr;
-    std::size_t last_object_size_ = 0;
-    bool too_deep_ = false;
+// Thrown from the parser's callback at the first "[" or "{" nested deeper
+// than MAX_NESTING, so that the depth is checked as the file is read and a
+// deep file costs no more than its first MAX_NESTING levels.
+struct NestedTooDeep {
 };
+
+bool check_nesting(int depth, Json::parse_event_t event, const Json& /*parsed*/)
+{
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    // `depth` counts the containers already open around this one.
+    if (opens && depth >= MAX_NESTING)
+        throw NestedTooDeep();
+    return true;
+}
 
 // The offset of the first "[" or "{" nested deeper than MAX_NESTING, or -1.
 // Brackets within strings do not count.
@@ -223,9 +147,8 @@ int too_deep_at(const QByteArray& bytes)
 }
 
 // A file nested too deep is reported as such wherever else it is broken.
-// The parser itself refuses every ill-formed UTF-8 sequence, so only text it
-// refused needs that separate check, which would otherwise cost a tenth of
-// every read.
+// The parser itself refuses every ill-formed UTF-8 sequence, so the separate
+// check, a pass over the whole text, runs only on text it refused.
 [[noreturn]] void throw_corrupt(const QByteArray& content, const QString& path, int offset)
 {
     if (too_deep_at(content) >= 0)
@@ -241,21 +164,68 @@ int too_deep_at(const QByteArray& bytes)
                          .arg(where.second));
 }
 
+// Far above any family's data (a thousand records take about a megabyte),
+// and below the 2 GiB that one QByteArray can hold.
+constexpr qint64 MAX_FILE_BYTES = qint64(256) * 1024 * 1024;
+
+// The replacement QSaveFile makes belongs to whoever runs the program, and
+// Qt copies only the old file's mode onto it. Run once from a root terminal,
+// the program would otherwise hand the parent's files to root. When the old
+// owner cannot be kept, nothing is saved.
+void keep_owner(QSaveFile& file, const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    Q_UNUSED(path);
+#else
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return; // gone meanwhile: the new file is simply ours
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+        return;
+    if (::fchown(file.handle(), old.st_uid, old.st_gid) == 0)
+        return;
+    file.cancelWriting();
+    throw StoreError(QStringLiteral("无法保存文件 “%1”：它属于另一个用户或用户组，以当前用户保存会改变它的所有者。"
+                                    "请用平时使用本程序的用户账户打开本程序")
+                         .arg(shown(path)));
+#endif
+}
+
 } // namespace
 
 Json JsonFile::read_array(const QString& path, const ElementCheck& check)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    switch (DataFileEntry::look(path)) {
+    case DataFileEntry::Kind::missing:
         return Json::array();
-    if (!info.isFile())
+    case DataFileEntry::Kind::link:
+        DataFileEntry::refuse_link(path);
+    case DataFileEntry::Kind::other:
         throw StoreError(QStringLiteral("无法读取文件 “%1”：它不是普通文件").arg(shown(path)));
+    case DataFileEntry::Kind::file:
+        break;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+    const qint64 size = file.size();
+    if (size > MAX_FILE_BYTES)
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：它有 %2 MB，远远超过数据文件应有的大小（最多 %3 MB），"
+                                        "可能不是本程序的数据文件")
+                             .arg(shown(path))
+                             .arg(size / (1024 * 1024))
+                             .arg(MAX_FILE_BYTES / (1024 * 1024)));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+    // A file that changed size while it was read, or one the system handed
+    // over only in part, must never pass for the whole of it.
+    if (content.size() != size)
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：没能完整读出（读到 %2 字节，文件有 %3 字节），请稍后再试")
+                             .arg(shown(path))
+                             .arg(content.size())
+                             .arg(size));
     return parse_array(content, path, check);
 }
 
@@ -266,20 +236,22 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         content.remove(0, 3);
     if (only_white_space(content))
         return Json::array();
+    // JSON text never holds a raw NUL byte, and the library would take the
+    // first one for the end of the text and drop whatever follows it.
+    const int nul = content.indexOf('\0');
+    if (nul >= 0)
+        throw_corrupt(content, path, nul);
     Json root;
-    bool too_deep = false;
     try {
-        DataFileBuilder builder(root);
-        Json::sax_parse(content.constBegin(), content.constEnd(), &builder);
-        too_deep = builder.too_deep();
+        root = Json::parse(content.constBegin(), content.constEnd(), check_nesting);
+    } catch (const NestedTooDeep&) {
+        throw_too_deep(content, path);
     } catch (const Json::parse_error& error) {
         // The library counts from 1 and points just past the offending byte.
         throw_corrupt(content, path, static_cast<int>(error.byte) - 1);
     } catch (const Json::exception&) {
         throw_corrupt(content, path, -1);
     }
-    if (too_deep)
-        throw_too_deep(content, path);
 
     if (!root.is_array())
         throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown(path)));
@@ -298,12 +270,18 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
 
 void JsonFile::write_array(const QString& path, const Json& array)
 {
+    // QSaveFile would write through a link to wherever it points.
+    const DataFileEntry::Kind kind = DataFileEntry::look(path);
+    if (kind == DataFileEntry::Kind::link)
+        DataFileEntry::refuse_link(path);
     const QByteArray text = JsonLayout::to_text(array);
     QSaveFile file(path);
     // Unbuffered, so that a full disk fails write() itself: QSaveFile::commit()
     // overlooks a failed final flush and would put the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), unwritable_reason(file)));
+    if (kind == DataFileEntry::Kind::file)
+        keep_owner(file, path);
     if (file.write(text) != text.size()) {
         // A write cut short by a full disk or a size limit sets no error code.
         const QString reason =

@@ -2,6 +2,7 @@
 
 #include "store/child_id_rules.h"
 #include "store/data_dir.h"
+#include "store/field_text.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
 #include "store/store_error.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,50 @@ void stamp_id(Record& record, const QString& id)
         record = Json::object();
     record.erase("id");
     record["id"] = id.toStdString();
+}
+
+std::optional<std::size_t> first_with_id(const Json& records, const std::string& id)
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]["id"].get_ref<const std::string&>() == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString field_id(const Record& record)
+{
+    const auto found = record.find("id");
+    return found != record.end() && found->is_string() ? stored_text(found->get_ref<const std::string&>()) : QString();
+}
+
+// The stored record a user chose from the list as read. With its id unique
+// in the file, the first record with that id, as always. When other records
+// share the id, the id alone cannot tell them apart: then the record at the
+// chosen place if it is still the one read, else the first one equal to it.
+std::optional<std::size_t> chosen_record(const Json& records, const Record& as_read, std::size_t position,
+                                         const QString& child_id)
+{
+    const auto found = as_read.find("id");
+    if (found == as_read.end() || !found->is_string())
+        return std::nullopt;
+    const std::string& id = found->get_ref<const std::string&>();
+    const auto first = first_with_id(records, id);
+    const auto sharing = std::count_if(records.begin(), records.end(), [&id](const Json& record) {
+        return record["id"].get_ref<const std::string&>() == id;
+    });
+    if (sharing < 2)
+        return first;
+    if (position < records.size() && records[position] == as_read)
+        return position;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == as_read)
+            return i;
+    }
+    throw StoreError(QStringLiteral("文件 “%1” 中有多条编号为 “%2” 的记录，而所选的那条已经不在了或被改动过："
+                                    "为免改错另一条，这次没有保存。请重新打开历史记录再试")
+                         .arg(QDir::toNativeSeparators(RecordManager::records_path(child_id)),
+                              stored_text(id)));
 }
 
 } // namespace
@@ -77,7 +123,7 @@ QString RecordManager::records_path(const QString& child_id)
 
 std::vector<Record> RecordManager::get_records(const QString& child_id)
 {
-    // Handed over, not copied: a copy of every record cost a third of the read.
+    // Handed over, not copied: the records are the larger part of a read.
     return std::move(read_records(child_id).get_ref<Json::array_t&>());
 }
 
@@ -108,13 +154,19 @@ Record RecordManager::add_record(const QString& child_id, Record record)
 void RecordManager::update_record(const QString& child_id, const QString& record_id, Record record)
 {
     Json records = read_records(child_id);
-    const std::string id = record_id.toStdString();
-    for (Json& stored : records) {
-        if (stored["id"].get_ref<const std::string&>() == id) {
-            stamp_id(record, record_id);
-            stored = std::move(record);
-            break;
-        }
+    if (const auto index = first_with_id(records, record_id.toStdString())) {
+        stamp_id(record, record_id);
+        records[*index] = std::move(record);
+    }
+    JsonFile::write_array(records_path(child_id), records);
+}
+
+void RecordManager::update_record(const QString& child_id, const Record& as_read, std::size_t position, Record record)
+{
+    Json records = read_records(child_id);
+    if (const auto index = chosen_record(records, as_read, position, child_id)) {
+        stamp_id(record, field_id(as_read));
+        records[*index] = std::move(record);
     }
     JsonFile::write_array(records_path(child_id), records);
 }
@@ -122,12 +174,15 @@ void RecordManager::update_record(const QString& child_id, const QString& record
 void RecordManager::delete_record(const QString& child_id, const QString& record_id)
 {
     Json records = read_records(child_id);
-    const std::string id = record_id.toStdString();
-    for (auto it = records.begin(); it != records.end(); ++it) {
-        if ((*it)["id"].get_ref<const std::string&>() == id) {
-            records.erase(it);
-            break;
-        }
-    }
+    if (const auto index = first_with_id(records, record_id.toStdString()))
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+    JsonFile::write_array(records_path(child_id), records);
+}
+
+void RecordManager::delete_record(const QString& child_id, const Record& as_read, std::size_t position)
+{
+    Json records = read_records(child_id);
+    if (const auto index = chosen_record(records, as_read, position, child_id))
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
     JsonFile::write_array(records_path(child_id), records);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <vector>
 
 // One examination record: 35 field texts and an id, kept as read.
@@ -32,4 +33,12 @@ public:
     // A records file's content read elsewhere (a backup), checked as
     // get_records checks the file; `path` only names it in errors.
     static std::vector<Record> parse_records(const QByteArray& content, const QString& path);
+
+    // The same for the record a user chose in the list of get_records():
+    // `as_read` is that record, `position` its place in the list. While its
+    // id is unique in the file this is the operation by id; records sharing
+    // an id are told apart by their place and content, and when the chosen
+    // one is no longer there a StoreError says so and nothing is written.
+    static void update_record(const QString& child_id, const Record& as_read, std::size_t position, Record record);
+    static void delete_record(const QString& child_id, const Record& as_read, std::size_t position);
 };

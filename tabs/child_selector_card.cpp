@@ -1,5 +1,7 @@
 #include "tabs/child_selector_card.h"
 
+#include "ui/readable_popup.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,7 @@ QHBoxLayout* add_child_selector_card(QVBoxLayout* page_layout, QComboBox*& combo
     row->addWidget(new QLabel(QStringLiteral("选择孩子:")));
     combo = new QComboBox;
     combo->setMinimumWidth(200);
+    use_readable_popup(combo);
     row->addWidget(combo);
     row->addStretch();
     page_layout->addWidget(card);

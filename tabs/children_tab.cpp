@@ -121,6 +121,7 @@ void MainWindow::add_child_card(const Child& child)
         card_button(QStringLiteral("编辑"), QStringLiteral("QPushButton { background-color: #e8f4ff; color: #4A90E2; }"), card);
     QPushButton* delete_button =
         card_button(QStringLiteral("删除"), QStringLiteral("QPushButton { background-color: #ffe8e8; color: #e74c3c; }"), card);
+    // Each click hands edit_child and delete_child a copy of `child` (see main_window.h).
     connect(edit_button, &QPushButton::clicked, this, [this, child]() { edit_child(child); });
     connect(delete_button, &QPushButton::clicked, this, [this, child]() { delete_child(child); });
     layout->addWidget(edit_button);
@@ -158,7 +159,7 @@ void MainWindow::add_child()
     }
 }
 
-void MainWindow::edit_child(const Child& child)
+void MainWindow::edit_child(Child child)
 {
     AddChildDialog dialog(this, child);
     if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
@@ -175,7 +176,7 @@ void MainWindow::edit_child(const Child& child)
     load_children();
 }
 
-void MainWindow::delete_child(const Child& child)
+void MainWindow::delete_child(Child child)
 {
     const auto answer = PlainMessageBox::question(
         this, QStringLiteral("确定要删除 ") + child_text(child, "name") + QStringLiteral(" 吗？相关记录也会被删除。"));

@@ -6,7 +6,9 @@
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/table_refill.h"
+#include "tabs/whole_cell_delegate.h"
 #include "ui/plain_message_box.h"
+#include "ui/style_sheet.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,6 +36,43 @@ QPushButton* row_button(const QString& text, const QString& sheet, QWidget* pare
     button->setMinimumSize(70, 36);
     button->setStyleSheet(sheet);
     return button;
+}
+
+// The actions cell of a row: "编辑" and "删除" side by side.
+struct RowActions {
+    QWidget* cell;
+    QPushButton* edit_button;
+    QPushButton* delete_button;
+};
+
+RowActions row_actions(QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(10);
+    QPushButton* edit_button = row_button(QStringLiteral("编辑"), EDIT_BUTTON_SHEET, cell);
+    QPushButton* delete_button = row_button(QStringLiteral("删除"), DELETE_BUTTON_SHEET, cell);
+    layout->addWidget(edit_button);
+    layout->addWidget(delete_button);
+    return {cell, edit_button, delete_button};
+}
+
+// Widens the columns that are too narrow for their captions, and the actions
+// column and the rows where the two buttons would not fit in 200 x 50.
+void fit_to_captions_and_buttons(QTableWidget* table)
+{
+    const int grid_line = table->showGrid() ? 1 : 0;
+    QHeaderView* header = table->horizontalHeader();
+    header->ensurePolished();
+    for (int column = 0; column < 5; ++column)
+        table->setColumnWidth(column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+
+    const RowActions probe = row_actions(table->viewport());
+    const QSize needed = probe.cell->sizeHint() + QSize(grid_line, grid_line);
+    delete probe.cell;
+    table->setColumnWidth(5, std::max(200, needed.width()));
+    table->verticalHeader()->setDefaultSectionSize(std::max(50, needed.height()));
 }
 
 // "right/left", a missing key shown as "-".
@@ -53,6 +93,9 @@ void MainWindow::init_history_tab()
 
     QHBoxLayout* selector_row = add_child_selector_card(layout, history_child_combo);
     auto* add_button = new QPushButton(QStringLiteral("+ 添加记录"));
+    // The card's white "QWidget" rule is nearer to the button than the
+    // window's theme and would win over it: white on white.
+    add_button->setStyleSheet(STYLE_SHEET);
     connect(add_button, &QPushButton::clicked, this, &MainWindow::input_record);
     selector_row->addWidget(add_button);
 
@@ -63,7 +106,11 @@ void MainWindow::init_history_tab()
     history_table->setColumnWidth(5, 200);
     history_table->verticalHeader()->setDefaultSectionSize(50);
     history_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Nothing typed into a cell would be stored, so the cells take no typing.
+    history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    history_table->setItemDelegateForColumn(5, new WholeCellDelegate(history_table));
     layout->addWidget(history_table);
+    fit_to_captions_and_buttons(history_table);
 
     connect(history_child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load_history(); });
 }
@@ -100,25 +147,19 @@ void MainWindow::load_history()
         history_table->setItem(row, 4, new QTableWidgetItem(eye_pair(record, "axl")));
 
         // Built in place under the table, each button takes on the theme once
-        // instead of again at every new parent: half the cost of a row.
-        auto* actions = new QWidget(history_table->viewport());
-        auto* actions_layout = new QHBoxLayout(actions);
-        actions_layout->setContentsMargins(5, 5, 5, 5);
-        actions_layout->setSpacing(10);
-        QPushButton* edit_button = row_button(QStringLiteral("编辑"), EDIT_BUTTON_SHEET, actions);
-        QPushButton* delete_button = row_button(QStringLiteral("删除"), DELETE_BUTTON_SHEET, actions);
+        // instead of again at every new parent. Each click hands edit_record
+        // and delete_record copies of what they need (see main_window.h).
+        const RowActions actions = row_actions(history_table->viewport());
         const QString record_id = field_text_or(record, "id", QString());
-        connect(edit_button, &QPushButton::clicked, this,
+        connect(actions.edit_button, &QPushButton::clicked, this,
                 [this, child_id, read, row]() { edit_record(child_id, (*read)[static_cast<std::size_t>(row)]); });
-        connect(delete_button, &QPushButton::clicked, this,
+        connect(actions.delete_button, &QPushButton::clicked, this,
                 [this, child_id, record_id]() { delete_record(child_id, record_id); });
-        actions_layout->addWidget(edit_button);
-        actions_layout->addWidget(delete_button);
-        history_table->setCellWidget(row, 5, actions);
+        history_table->setCellWidget(row, 5, actions.cell);
     }
 }
 
-void MainWindow::edit_record(const QString& child_id, const Record& record)
+void MainWindow::edit_record(QString child_id, Record record)
 {
     RecordDialog dialog(this, child_id, record);
     if (dialog.exec() != QDialog::Accepted)
@@ -128,7 +169,7 @@ void MainWindow::edit_record(const QString& child_id, const Record& record)
     update_last_record();
 }
 
-void MainWindow::delete_record(const QString& child_id, const QString& record_id)
+void MainWindow::delete_record(QString child_id, QString record_id)
 {
     const auto answer = PlainMessageBox::question(this, QStringLiteral("确定要删除这条记录吗？"));
     if (answer != QMessageBox::Yes)

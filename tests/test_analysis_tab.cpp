@@ -802,7 +802,7 @@ void TestAnalysisTab::a_damaged_file_empties_the_analysis_and_is_reported()
     QVERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("错误"));
     QCOMPARE(box->icon, QMessageBox::Critical);
-    QVERIFY2(box->text.contains(dir.file(file)), qPrintable(box->text));
+    QVERIFY2(box->text.contains(dir.native_file(file)), qPrintable(box->text));
     QVERIFY2(!second_box->shown, qPrintable(second_box->text));
     QCOMPARE(shown(window), NO_DATA);
     QCOMPARE(dir.read(file), damaged);
@@ -829,7 +829,7 @@ void TestAnalysisTab::a_damaged_records_file_at_start_gives_one_box()
     MainWindow window;
     QVERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("错误"));
-    QVERIFY2(box->text.contains(dir.file(QStringLiteral("records_c1.json"))), qPrintable(box->text));
+    QVERIFY2(box->text.contains(dir.native_file(QStringLiteral("records_c1.json"))), qPrintable(box->text));
     QVERIFY2(!second_box->shown, qPrintable(second_box->text));
     QCOMPARE(shown(window), NO_DATA);
     QCOMPARE(dir.read("records_c1.json"), damaged);

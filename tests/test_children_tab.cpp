@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "support/child_form_answer.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
@@ -48,7 +49,7 @@ private slots:
         freeze_clock("2026-12-24 10:11:12");
         answer_child_form(QStringLiteral("  小明 "), true, QDate(2018, 5, 1), QStringLiteral(" 戴眼镜 "));
         click(window.children_tab, QStringLiteral("+ 添加孩子"));
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224101112",
     "name": "小明",
@@ -77,7 +78,7 @@ private slots:
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
         });
         click(children_card(window, 0), QStringLiteral("编辑"));
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224101112",
     "name": "小明明",
@@ -139,6 +140,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
+        freeze_clock("2031-03-09 23:59:59");
         AddChildDialog dialog;
         dialog.show();
         type_text(dialog.name_input, typed);
@@ -159,7 +161,7 @@ private slots:
             QVERIFY(dialog.child_data);
             QCOMPARE(QString::fromStdString(dialog.child_data->dump()),
                      QStringLiteral(R"({"name":"%1","gender":"男","birthday":"%2","note":" 备注 "})")
-                         .arg(stored, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+                         .arg(stored, QStringLiteral("2031-03-09")));
         }
     }
 
@@ -168,7 +170,7 @@ private slots:
         QTest::addColumn<QByteArray>("child");
         QTest::addColumn<QString>("gender");
         QTest::addColumn<QDate>("birthday");
-        const QDate today = QDate::currentDate();
+        const QDate today(2031, 3, 9);
         QTest::newRow("complete") << QByteArray(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04","note":"x"})") << QStringLiteral("女") << QDate(2015, 3, 4);
         QTest::newRow("no gender, no birthday") << QByteArray(R"({"id":"1","name":"n"})") << QStringLiteral("男") << today;
         QTest::newRow("unknown gender, empty birthday") << QByteArray(R"({"id":"1","name":"n","gender":"未知","birthday":""})") << QStringLiteral("男") << today;
@@ -181,6 +183,7 @@ private slots:
         QFETCH(QByteArray, child);
         QFETCH(QString, gender);
         QFETCH(QDate, birthday);
+        freeze_clock("2031-03-09 23:59:59");
         AddChildDialog dialog(nullptr, Child::parse(child.toStdString()));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
         QCOMPARE(dialog.gender_combo->currentText(), gender);
@@ -194,6 +197,7 @@ private slots:
 
     void the_dialog_as_built()
     {
+        freeze_clock("2031-03-09 00:00:00");
         AddChildDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("添加孩子"));
         QCOMPARE(dialog.size(), QSize(400, 280));
@@ -202,7 +206,7 @@ private slots:
         QCOMPARE(dialog.note_input->placeholderText(), QStringLiteral("备注信息（可选）"));
         QCOMPARE(dialog.birthday_input->displayFormat(), QStringLiteral("yyyy-MM-dd"));
         QVERIFY(dialog.birthday_input->calendarPopup());
-        QCOMPARE(dialog.birthday_input->date(), QDate::currentDate());
+        QCOMPARE(dialog.birthday_input->date(), QDate(2031, 3, 9));
         QCOMPARE(dialog.gender_combo->count(), 2);
         QCOMPARE(dialog.gender_combo->itemText(0), QStringLiteral("男"));
         QCOMPARE(dialog.gender_combo->itemText(1), QStringLiteral("女"));
@@ -242,7 +246,7 @@ private slots:
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         click(children_card(window, 1), QStringLiteral("删除"));
         QVERIFY(question->shown);
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "a",
     "name": "同名",
@@ -281,7 +285,7 @@ private slots:
         QCOMPARE(question->text, QStringLiteral("确定要删除 <i>甲</i> 吗？相关记录也会被删除。"));
         QVERIFY2(error->text.startsWith(QStringLiteral("删除孩子失败: 文件 “")), qPrintable(error->text));
         QVERIFY2(!error->text.contains(QLatin1Char('\n')), qPrintable(error->text));
-        QCOMPARE(error->text.count(dir.file(QStringLiteral("children.json"))), 1);
+        QCOMPARE(error->text.count(dir.native_file(QStringLiteral("children.json"))), 1);
         QCOMPARE(dir.read("children.json"), damaged);
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
     }
@@ -296,7 +300,7 @@ private slots:
         window.show();
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
-        QVERIFY2(box->text.contains(dir.file(QStringLiteral("children.json"))), qPrintable(box->text));
+        QVERIFY2(box->text.contains(dir.native_file(QStringLiteral("children.json"))), qPrintable(box->text));
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("孩子名单读取失败，请检查数据文件后重试")});
 
         answer_child_form(QStringLiteral("新"), false, QDate(2020, 1, 1), QString());
@@ -304,7 +308,7 @@ private slots:
         click(window.children_tab, QStringLiteral("+ 添加孩子"));
         QTRY_VERIFY(box->shown);
         QVERIFY2(box->text.startsWith(QStringLiteral("添加孩子失败: ")), qPrintable(box->text));
-        QVERIFY(box->text.contains(dir.file(QStringLiteral("children.json"))));
+        QVERIFY(box->text.contains(dir.native_file(QStringLiteral("children.json"))));
         QCOMPARE(dir.read("children.json"), damaged);
         QVERIFY(window.isVisible());
     }

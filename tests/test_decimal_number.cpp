@@ -3,10 +3,15 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 
 using Expected = std::optional<double>;
 Q_DECLARE_METATYPE(Expected)
@@ -84,6 +89,46 @@ private:
     bool active_ = false;
 };
 
+// The Unicode White_Space property outside ASCII, as of Unicode 13.
+constexpr char32_t WHITE_SPACE[] = {0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
+                                    0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
+                                    0x3000};
+
+bool is_white_space(char32_t c)
+{
+    return std::find(std::begin(WHITE_SPACE), std::end(WHITE_SPACE), c) != std::end(WHITE_SPACE);
+}
+
+// A text that strtod and the reader both take: a sign, digits with a point
+// somewhere and an exponent, of every length up to far beyond what a double
+// holds, so that rounding, subnormals, overflow and underflow all occur.
+std::string random_number(std::mt19937_64& random)
+{
+    const auto below = [&random](std::uint64_t n) { return static_cast<int>(random() % n); };
+    std::string text = below(3) == 0 ? "-" : below(2) == 0 ? "+" : "";
+    const int digits = below(4) == 0 ? 1 + below(800) : 1 + below(25);
+    const int point = below(digits + 1);
+    for (int i = 0; i < digits; ++i) {
+        if (i == point && below(2) == 0)
+            text.push_back('.');
+        // Runs of one digit lead to the halfway cases.
+        text.push_back(static_cast<char>('0' + (below(3) == 0 ? 9 * below(2) : below(10))));
+    }
+    if (below(2) == 0)
+        text += "e" + std::to_string(below(1400) - 700);
+    return text;
+}
+
+// strtod in the C locale, which reads the point as a point.
+double c_strtod(const std::string& text)
+{
+    const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    const double value = std::strtod(text.c_str(), nullptr);
+    std::setlocale(LC_NUMERIC, previous.constData());
+    return value;
+}
+
 } // namespace
 
 class TestDecimalNumber : public QObject {
@@ -105,6 +150,8 @@ private slots:
     void refuses_other_text();
     void ignores_a_decimal_comma_locale_data();
     void ignores_a_decimal_comma_locale();
+    void trims_exactly_the_unicode_white_space();
+    void reads_what_strtod_reads();
 };
 
 void TestDecimalNumber::reads_plain_numbers_data()
@@ -367,6 +414,38 @@ void TestDecimalNumber::ignores_a_decimal_comma_locale()
         QSKIP("no locale with a decimal comma is installed");
     QCOMPARE(*std::localeconv()->decimal_point, ',');
     check(text, expected);
+}
+
+// Over every code point beyond ASCII: the blanks trimmed are exactly the
+// White_Space set, whatever Unicode tables the Qt in use has.
+void TestDecimalNumber::trims_exactly_the_unicode_white_space()
+{
+    QStringList wrong;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        // Built by hand: fromUcs4 would drop U+FEFF as a byte-order mark.
+        const QChar pair[] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+        const QString blank = QChar::requiresSurrogates(c) ? QString(pair, 2) : QString(QChar(static_cast<char16_t>(c)));
+        const bool trimmed = parse_decimal(blank + QLatin1Char('1')) == 1.0
+            && parse_decimal(QLatin1Char('1') + blank) == 1.0;
+        if (trimmed != is_white_space(c))
+            wrong.append(QString::number(c, 16));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("U+") + wrong.join(QStringLiteral(", U+"))));
+}
+
+// Correctly rounded, as strtod is, on texts of every size, with overflow to
+// an infinity and underflow to zero keeping the sign.
+void TestDecimalNumber::reads_what_strtod_reads()
+{
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = random_number(random);
+        const Expected value = parse_decimal(QString::fromStdString(text));
+        const double expected = c_strtod(text);
+        QVERIFY2(value && std::memcmp(&*value, &expected, sizeof expected) == 0,
+                 qPrintable(QStringLiteral("\"%1\": got %2, strtod %3")
+                                .arg(QString::fromStdString(text), describe(value), describe(expected))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDecimalNumber)

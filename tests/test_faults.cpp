@@ -74,7 +74,8 @@ QString failure_of(const std::function<void()>& run)
 }
 
 // `count` children in the data-file layout, written out by hand.
-QByteArray many_children_text(int count)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] QByteArray many_children_text(int count)
 {
     QByteArray text = "[";
     for (int i = 0; i < count; ++i) {
@@ -90,7 +91,8 @@ QByteArray many_children_text(int count)
     return text + "\n]";
 }
 
-std::vector<Child> many_children(int count)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] std::vector<Child> many_children(int count)
 {
     std::vector<Child> children;
     for (int i = 0; i < count; ++i) {

@@ -86,7 +86,8 @@ const ActionInfo ACTIONS[] = {
 };
 
 // Schedules the answer to the form or question that `action` opens first.
-std::shared_ptr<FormSeen> answer_first_window(Action action)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] std::shared_ptr<FormSeen> answer_first_window(Action action)
 {
     switch (action) {
     case Action::new_record:
@@ -108,7 +109,8 @@ std::shared_ptr<FormSeen> answer_first_window(Action action)
 }
 
 // Presses the button that starts `action`, on its tab.
-void start(Action action, MainWindow& window)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] void start(Action action, MainWindow& window)
 {
     switch (action) {
     case Action::new_record:
@@ -136,7 +138,9 @@ void start(Action action, MainWindow& window)
 // The data files are as the test wrote them (or the registry empty when
 // `child_gone`; `records_directory` still a directory when given), and the
 // children tab and the history table show what they hold.
-void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory)
+// Only the POSIX fault cases use it.
+[[maybe_unused]] void check_files_and_views(const MainWindow& window, bool child_gone, const QString& records_directory,
+                                            bool history_reread = false)
 {
     QCOMPARE(read_data_file(QStringLiteral("children.json")), child_gone ? QByteArray("[]") : ONE_CHILD_REGISTRY);
     if (!records_directory.isEmpty())
@@ -149,7 +153,8 @@ void check_files_and_views(const MainWindow& window, bool child_gone, const QStr
         QCOMPARE(history_dates(window), QStringList());
     } else {
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("小明;男 | 2018-05-01")});
-        QCOMPARE(history_dates(window), QStringList{QStringLiteral("2026-03-01")});
+        // A history read afresh from a directory in place of the records file shows none.
+        QCOMPARE(history_dates(window), history_reread ? QStringList() : QStringList{QStringLiteral("2026-03-01")});
     }
 }
 
@@ -230,10 +235,10 @@ private slots:
             QCOMPARE(form->typed_after_failure, QStringLiteral("社区医院"));
         }
 
-        // Deleting a child goes through once its registry entry is written;
-        // only the directory in place of its records file stays.
-        const bool child_gone = records_directory && info.action == Action::delete_child;
-        check_files_and_views(window, child_gone, records_directory ? disk.records_path() : QString());
+        // A child whose records file cannot be removed stays, with the file;
+        // the refresh after it reads the history again.
+        check_files_and_views(window, false, records_directory ? disk.records_path() : QString(),
+                              records_directory && info.action == Action::delete_child);
 #else
         QSKIP("fault injection needs POSIX");
 #endif

@@ -167,11 +167,12 @@ private slots:
         QCOMPARE(table->columnCount(), 6);
         for (int column = 0; column < 6; ++column)
             QCOMPARE(table->horizontalHeaderItem(column)->text(), captions[column]);
-        QCOMPARE(table->columnWidth(5), 200);
-        QCOMPARE(table->verticalHeader()->defaultSectionSize(), 50);
+        // 200 x 50 unless the two buttons need more (test_on_screen measures them).
+        QVERIFY(table->columnWidth(5) >= 200);
+        QVERIFY(table->verticalHeader()->defaultSectionSize() >= 50);
         QCOMPARE(table->rowCount(), 3);
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(table->rowHeight(row), 50);
+            QCOMPARE(table->rowHeight(row), table->verticalHeader()->defaultSectionSize());
             for (int column = 0; column < 5; ++column)
                 QCOMPARE(table->item(row, column)->flags(), QTableWidgetItem().flags());
         }
@@ -188,16 +189,15 @@ private slots:
         HistoryFixture fixture;
         QTableWidget* table = fixture.window->history_table;
         QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+        QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         const QRect cell = table->visualRect(table->model()->index(0, 2));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = table->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        retype(editor, QStringLiteral("1.0/1.0"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits a Return through a queued call.
+        QVERIFY(!table->viewport()->findChild<QLineEdit*>());
+        QTest::keyClicks(table, QStringLiteral("1.0/1.0"));
+        QTest::keyClick(table, Qt::Key_Return);
         QCoreApplication::processEvents();
-        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1.0/1.0"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("4.9/5.0"));
         QCOMPARE(fixture.dir.read("records_a.json"), THREE_RECORDS);
     }
 

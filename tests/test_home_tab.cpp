@@ -159,7 +159,7 @@ private slots:
         QTRY_VERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QVERIFY2(box->text.contains(dir.file(QStringLiteral("records_b.json"))), qPrintable(box->text));
+        QVERIFY2(box->text.contains(dir.native_file(QStringLiteral("records_b.json"))), qPrintable(box->text));
         QCOMPARE(window.last_record_label->text(), QStringLiteral("检查记录读取失败，请检查数据文件"));
         QCOMPARE(dir.read("records_b.json"), damaged);
     }

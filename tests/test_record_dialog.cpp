@@ -36,8 +36,11 @@ namespace {
 const QString CHILD = QStringLiteral("20250101080000");
 const QString RECORDS = QStringLiteral("records_20250101080000.json");
 const QString NOT_CHOSEN = QStringLiteral("请选择矫正方式");
-// Stands for "whatever the form showed when it was opened" in data rows.
-const QString OPENED = QStringLiteral("<opened>");
+// The frozen moment at which the tests that check the form's own date and
+// time open it: a minute before midnight, with seconds the form does not show.
+const char* const OPENING_MOMENT = "2030-06-15 23:59:58";
+const QString OPENED_DATE = QStringLiteral("2030-06-15");
+const QString OPENED_TIME = QStringLiteral("23:59");
 // The title of a box the test opens itself, to use up an answerer still waiting.
 const QString SENTINEL = QStringLiteral("sentinel");
 
@@ -221,14 +224,6 @@ QString full_record()
     });
 }
 
-bool shows_opening_time(const QTime& shown, const QDateTime& before, const QDateTime& after)
-{
-    // Across midnight the window wraps; the date check covers that case.
-    if (before.date() != after.date())
-        return true;
-    return before.time() <= shown && shown <= after.time();
-}
-
 } // namespace
 
 class TestRecordDialog : public QObject {
@@ -365,27 +360,20 @@ void TestRecordDialog::a_second_record_goes_to_the_front()
 void TestRecordDialog::untouched_new_form_stores_the_moment_it_was_opened()
 {
     TempDataDir dir;
-    freeze_clock("2030-06-15 12:00:00");
-    const QDateTime before = QDateTime::currentDateTime();
+    freeze_clock(OPENING_MOMENT);
     RecordDialog dialog(nullptr, CHILD);
-    const QDateTime after = QDateTime::currentDateTime();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-
-    const QDate shown_date = dialog.date_input->date();
-    QVERIFY(before.date() <= shown_date && shown_date <= after.date());
-    QVERIFY(shows_opening_time(dialog.time_input->time(), before, after));
-    const QString date_text = dialog.date_input->text();
-    const QString time_text = dialog.time_input->text();
-    QCOMPARE(time_text.size(), 5);
+    QCOMPARE(dialog.date_input->text(), OPENED_DATE);
+    QCOMPARE(dialog.time_input->text(), OPENED_TIME);
 
     const Boxes boxes = answer_boxes();
     submit(dialog);
     QCOMPARE(after_first(boxes).title, SENTINEL);
     QCOMPARE(boxes.first->title, s("成功"));
-    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", date_text}, {"time", time_text},
+    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", OPENED_DATE}, {"time", OPENED_TIME},
                                                            {"correction_method", NOT_CHOSEN}, {"naked_right", QString()},
-                                                           {"id", s("20300615120000")}})}));
+                                                           {"id", s("20300615235958")}})}));
 }
 
 void TestRecordDialog::editing_keeps_id_and_position_and_drops_unknown_keys()
@@ -469,21 +457,21 @@ void TestRecordDialog::load_falls_back_on_unusable_values_data()
     QTest::newRow("all usable") << QByteArray(R"({"date": "2025-09-01", "time": "07:45", "correction_method": "框架眼镜", "naked_right": "4.6", "id": "R1"})")
                                 << s("2025-09-01") << s("07:45") << glasses << s("4.6");
     QTest::newRow("date missing") << QByteArray(R"({"time": "07:45", "correction_method": "框架眼镜", "naked_right": "4.6", "id": "R1"})")
-                                  << OPENED << s("07:45") << glasses << s("4.6");
+                                  << OPENED_DATE << s("07:45") << glasses << s("4.6");
     QTest::newRow("date empty") << QByteArray(R"({"date": "", "time": "07:45", "correction_method": "框架眼镜", "id": "R1"})")
-                                << OPENED << s("07:45") << glasses << QString();
+                                << OPENED_DATE << s("07:45") << glasses << QString();
     QTest::newRow("date not a day") << QByteArray(R"({"date": "2025-02-30", "time": "07:45", "correction_method": "框架眼镜", "id": "R1"})")
-                                    << OPENED << s("07:45") << glasses << QString();
+                                    << OPENED_DATE << s("07:45") << glasses << QString();
     QTest::newRow("date other form") << QByteArray(R"({"date": "2025/09/01", "time": "07:45", "correction_method": "框架眼镜", "id": "R1"})")
-                                     << OPENED << s("07:45") << glasses << QString();
+                                     << OPENED_DATE << s("07:45") << glasses << QString();
     QTest::newRow("time missing") << QByteArray(R"({"date": "2025-09-01", "correction_method": "框架眼镜", "id": "R1"})")
-                                  << s("2025-09-01") << OPENED << glasses << QString();
+                                  << s("2025-09-01") << OPENED_TIME << glasses << QString();
     QTest::newRow("time empty") << QByteArray(R"({"date": "2025-09-01", "time": "", "correction_method": "框架眼镜", "id": "R1"})")
-                                << s("2025-09-01") << OPENED << glasses << QString();
+                                << s("2025-09-01") << OPENED_TIME << glasses << QString();
     QTest::newRow("time not a time") << QByteArray(R"({"date": "2025-09-01", "time": "上午", "correction_method": "框架眼镜", "id": "R1"})")
-                                     << s("2025-09-01") << OPENED << glasses << QString();
+                                     << s("2025-09-01") << OPENED_TIME << glasses << QString();
     QTest::newRow("time past midnight") << QByteArray(R"({"date": "2025-09-01", "time": "24:10", "correction_method": "框架眼镜", "id": "R1"})")
-                                        << s("2025-09-01") << OPENED << glasses << QString();
+                                        << s("2025-09-01") << OPENED_TIME << glasses << QString();
     QTest::newRow("method missing") << QByteArray(R"({"date": "2025-09-01", "time": "07:45", "id": "R1"})")
                                     << s("2025-09-01") << s("07:45") << NOT_CHOSEN << QString();
     QTest::newRow("method empty") << QByteArray(R"({"date": "2025-09-01", "time": "07:45", "correction_method": "", "id": "R1"})")
@@ -498,7 +486,7 @@ void TestRecordDialog::load_falls_back_on_unusable_values_data()
                                   << s("2025-09-01") << s("07:45") << glasses << s("4.6");
     QTest::newRow("whole number value") << QByteArray(R"({"date": "2025-09-01", "time": "07:45", "correction_method": "框架眼镜", "naked_right": 5, "id": "R1"})")
                                         << s("2025-09-01") << s("07:45") << glasses << s("5");
-    QTest::newRow("everything missing") << QByteArray(R"({"id": "R1"})") << OPENED << OPENED << NOT_CHOSEN << QString();
+    QTest::newRow("everything missing") << QByteArray(R"({"id": "R1"})") << OPENED_DATE << OPENED_TIME << NOT_CHOSEN << QString();
 }
 
 void TestRecordDialog::load_falls_back_on_unusable_values()
@@ -511,20 +499,11 @@ void TestRecordDialog::load_falls_back_on_unusable_values()
 
     TempDataDir dir;
     dir.write(RECORDS, "[" + stored + "]");
-    const QDateTime before = QDateTime::currentDateTime();
+    freeze_clock(OPENING_MOMENT);
     RecordDialog dialog(nullptr, CHILD, RecordManager::get_records(CHILD).front());
-    const QDateTime after = QDateTime::currentDateTime();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
-    if (date == OPENED) {
-        QVERIFY(before.date() <= dialog.date_input->date() && dialog.date_input->date() <= after.date());
-        date = dialog.date_input->text();
-    }
-    if (time == OPENED) {
-        QVERIFY(shows_opening_time(dialog.time_input->time(), before, after));
-        time = dialog.time_input->text();
-    }
     QCOMPARE(dialog.date_input->text(), date);
     QCOMPARE(dialog.time_input->text(), time);
     QCOMPARE(dialog.correction_combo->currentText(), method);

@@ -25,14 +25,23 @@ QString copy_program_into(const QString& folder)
     return copy;
 }
 
-bool wait_for(const std::function<bool()>& condition, int timeout_ms)
+// Starts `program` on Qt's minimal platform with its debugging backing store,
+// which saves every frame the program shows as outputNNNN.png in its working
+// folder: the first frame in `frames_folder` says that the window got past its
+// first refresh and was painted.
+void start_painting(QProcess& process, const QString& program, const QString& frames_folder)
 {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal:enable_fonts"));
+    environment.insert(QStringLiteral("QT_DEBUG_BACKINGSTORE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(frames_folder);
+    process.start(program, QStringList());
+}
+
+bool has_painted(const QString& frames_folder)
+{
+    return QFileInfo::exists(QDir(frames_folder).filePath(QStringLiteral("output0000.png")));
 }
 
 } // namespace
@@ -59,26 +68,25 @@ private slots:
         file.write(registry);
         file.close();
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QTemporaryDir first_frames;
+        QTemporaryDir second_frames;
         QProcess first;
         QProcess second;
-        for (QProcess* process : {&first, &second})
-            process->setProcessEnvironment(environment);
-        first.start(fresh, QStringList());
-        second.start(used, QStringList());
+        start_painting(first, fresh, first_frames.path());
+        start_painting(second, used, second_frames.path());
         QVERIFY(first.waitForStarted() && second.waitForStarted());
 
-        const QString created = QDir(fresh_folder.path()).filePath(QStringLiteral("KelvaroData"));
-        const bool appeared = wait_for([&created] { return QFileInfo(created).isDir(); }, 20000);
-        QTest::qWait(1500); // let both get past their first refresh
+        const bool painted = QTest::qWaitFor(
+            [&] { return has_painted(first_frames.path()) && has_painted(second_frames.path()); }, 20000);
         const bool both_running = first.state() == QProcess::Running && second.state() == QProcess::Running;
         for (QProcess* process : {&first, &second}) {
             process->kill();
             process->waitForFinished();
         }
-        QVERIFY(appeared);
+        QVERIFY(painted);
         QVERIFY(both_running);
+        const QString created = QDir(fresh_folder.path()).filePath(QStringLiteral("KelvaroData"));
+        QVERIFY(QFileInfo(created).isDir());
         QVERIFY(QDir(created).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), registry);

@@ -6,6 +6,7 @@
 #include "store/record_manager.h"
 #include "store/store_error.h"
 #include "support/clock_sources.h"
+#include "support/file_texts.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ private slots:
         const Child first = ChildManager::add_child(s("小明"), s("男"), QStringLiteral("2018-05-01"), s("  左眼弱 "));
         ChildManager::add_child(s("小红"), s("女"), QStringLiteral("2019-11-30"));
         QCOMPARE(QString::fromStdString(first["id"].get<std::string>()), QStringLiteral("20261224090507"));
-        QCOMPARE(dir.read("children.json"), QByteArray(R"([
+        QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224090507",
     "name": "小明",
@@ -86,7 +87,7 @@ private slots:
         TempDataDir dir;
         freeze_clock("2026-01-02 03:04:05");
         ChildManager::add_child(s("童"), s("男"), QStringLiteral("2020-01-01"), note);
-        QVERIFY(dir.read("children.json").contains("    \"note\": " + written + "\n  }"));
+        QVERIFY(dir.read("children.json").contains(on_disk("    \"note\": " + written + "\n  }")));
         QCOMPARE(QString::fromStdString(ChildManager::get_children().at(0)["note"].get<std::string>()), note);
     }
 
@@ -130,7 +131,7 @@ private slots:
         // The caller's own id is replaced and moved to the end.
         RecordManager::update_record(child_id, QStringLiteral("20260501080001"),
                                      record_with({{"id", "bogus"}, {"date", "2026-02-02"}, {"notes", "改"}}));
-        QCOMPARE(dir.read("records_c1.json"), QByteArray(R"([
+        QCOMPARE(dir.read("records_c1.json"), on_disk(R"([
   {
     "date": "2026-03-01",
     "naked_right": "4.8",
@@ -181,18 +182,18 @@ private slots:
         ChildManager::update_child(QStringLiteral("b"), s("乙乙"), s("女"), QStringLiteral("2015-01-02"));
         const QByteArray expected = QByteArray(registry).replace(R"("name": "乙")", R"("name": "乙乙")")
                                         .replace("2015-01-01", "2015-01-02");
-        QCOMPARE(dir.read("children.json"), expected);
+        QCOMPARE(dir.read("children.json"), on_disk(expected));
 
         // An edited object is rebuilt in its own key order, unknown keys gone.
         ChildManager::update_child(QStringLiteral("a"), s("甲"), s("男"), QStringLiteral("2014-04-04"), s("新"));
-        QVERIFY(dir.read("children.json").startsWith(R"([
+        QVERIFY(dir.read("children.json").startsWith(on_disk(R"([
   {
     "id": "a",
     "name": "甲",
     "gender": "男",
     "birthday": "2014-04-04",
     "note": "新"
-  },)"));
+  },)")));
     }
 
     void any_layout_and_line_ending_is_read()
@@ -287,9 +288,9 @@ private slots:
         TempDataDir dir;
         dir.write("records_c.json", R"([{"id":"r","n":"1"},{"id":"r","n":"2"}])");
         RecordManager::update_record(QStringLiteral("c"), QStringLiteral("r"), record_with({{"n", "new"}}));
-        QCOMPARE(dir.read("records_c.json"), QByteArray("[\n  {\n    \"n\": \"new\",\n    \"id\": \"r\"\n  },\n  {\n    \"id\": \"r\",\n    \"n\": \"2\"\n  }\n]"));
+        QCOMPARE(dir.read("records_c.json"), on_disk("[\n  {\n    \"n\": \"new\",\n    \"id\": \"r\"\n  },\n  {\n    \"id\": \"r\",\n    \"n\": \"2\"\n  }\n]"));
         RecordManager::delete_record(QStringLiteral("c"), QStringLiteral("r"));
-        QCOMPARE(dir.read("records_c.json"), QByteArray("[\n  {\n    \"id\": \"r\",\n    \"n\": \"2\"\n  }\n]"));
+        QCOMPARE(dir.read("records_c.json"), on_disk("[\n  {\n    \"id\": \"r\",\n    \"n\": \"2\"\n  }\n]"));
         // Nothing matched: written all the same, and created when missing.
         RecordManager::delete_record(QStringLiteral("other"), QStringLiteral("r"));
         QCOMPARE(dir.read("records_other.json"), QByteArray("[]"));

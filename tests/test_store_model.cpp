@@ -8,6 +8,7 @@
 #include "store/record_manager.h"
 #include "store/store_error.h"
 #include "support/data_files.h"
+#include "support/file_texts.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -213,10 +214,10 @@ private:
     QString file_mismatch(const QString& name, const std::vector<Json>& expected, const std::vector<Json>& read)
     {
         const auto hand = model_.hand_written.find(name);
-        const QByteArray bytes = hand != model_.hand_written.end() ? hand->second : layout(expected);
-        const QByteArray on_disk = data_file_bytes(name);
-        if (on_disk != bytes)
-            return QStringLiteral("%1 holds\n%2\nexpected\n%3").arg(name, QString::fromUtf8(on_disk), QString::fromUtf8(bytes));
+        const QByteArray bytes = hand != model_.hand_written.end() ? hand->second : on_disk(layout(expected));
+        const QByteArray stored = data_file_bytes(name);
+        if (stored != bytes)
+            return QStringLiteral("%1 holds\n%2\nexpected\n%3").arg(name, QString::fromUtf8(stored), QString::fromUtf8(bytes));
         if (read != expected)
             return QStringLiteral("%1 reads as %2").arg(name, QString::fromStdString(Json(read).dump()));
         return QString();

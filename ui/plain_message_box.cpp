@@ -55,6 +55,11 @@ void PlainMessageBox::information(QWidget* parent, const QString& text)
     run_box(QMessageBox::Information, QStringLiteral("成功"), text, QMessageBox::Ok, parent);
 }
 
+void PlainMessageBox::notice(QWidget* parent, const QString& text)
+{
+    run_box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+}
+
 QMessageBox::StandardButton PlainMessageBox::question(QWidget* parent, const QString& text)
 {
     return run_box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No, parent);

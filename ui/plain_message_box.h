@@ -12,6 +12,8 @@ public:
     static void critical(QWidget* parent, const QString& text);
     static void warning(QWidget* parent, const QString& text);
     static void information(QWidget* parent, const QString& text);
+    // Information that is no success, such as "already open": titled "提示".
+    static void notice(QWidget* parent, const QString& text);
     static QMessageBox::StandardButton question(QWidget* parent, const QString& text);
 
     // A box answered through set_next_answer: what it would have shown.

@@ -63,6 +63,19 @@ class Picture:
                 for r in range(height)]
         return Picture(width, height, b"".join(rows))
 
+    def halved(self):
+        """The picture at half its width and height, each pixel the mean of four."""
+        width, height, source, row = self.width // 2, self.height // 2, self.pixels, self.width * 3
+        pixels = bytearray(width * height * 3)
+        for y in range(height):
+            top, bottom = 2 * y * row, (2 * y + 1) * row
+            for x in range(width):
+                for channel in range(3):
+                    i = 6 * x + channel
+                    pixels[(y * width + x) * 3 + channel] = (source[top + i] + source[top + i + 3] + source[bottom + i]
+                                                             + source[bottom + i + 3] + 2) // 4
+        return Picture(width, height, bytes(pixels))
+
     def colours(self):
         return Counter(self.pixels[i:i + 3] for i in range(0, len(self.pixels), 3))
 

@@ -24,6 +24,7 @@ from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
+DOCS_DIR = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs")
 LAUNCHER = os.path.join(HERE, "launch_desktop_entry.py")
 SUBTITLE = "记录视力检查数据，分析视力变化趋势，获取专业健康建议"
 # Somewhere on the screen but off the window, so no tab is drawn hovered.
@@ -88,6 +89,17 @@ class ProgramTest(unittest.TestCase):
         self.assertGreaterEqual(width, 1000)
         self.assertGreaterEqual(height, 700)
 
+    def assert_shows_the_program_icon(self, window):
+        """The taskbar and the title bar get the program's own icon: blue with a white eye."""
+        icons = {(width, height): pixels for width, height, pixels in window.icons()}
+        self.assertTrue({(16, 16), (32, 32), (48, 48)} <= set(icons), sorted(icons))
+        pixels = icons[(48, 48)]
+        blue = sum(1 for argb in pixels if argb >> 24 == 0xff and abs(((argb >> 16) & 0xff) - 0x4a) < 16
+                   and abs(((argb >> 8) & 0xff) - 0x90) < 16 and abs((argb & 0xff) - 0xe2) < 16)
+        white = sum(1 for argb in pixels if argb == 0xffffffff)
+        self.assertGreater(blue, len(pixels) // 3)
+        self.assertGreater(white, len(pixels) // 20)
+
     def capture(self, window):
         return Picture.of_window(DESKTOP.server.display, window.id)
 
@@ -117,6 +129,7 @@ class FirstStart(ProgramTest):
         self.assertTrue(os.path.isdir(data))
         self.assertEqual(os.listdir(data), [])
         self.assertEqual(len(run.accessible_window().find("label", "暂无检查记录")), 1)
+        self.assert_shows_the_program_icon(window)
 
         self.close_and_expect_success(run, window)
         self.assertEqual(os.listdir(data), [], "closing must not write anything")
@@ -140,6 +153,12 @@ class FirstStart(ProgramTest):
         self.assertTrue(os.path.isdir(os.path.join(folder, "KelvaroData")))
         window.close()
         wait_until(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), 60, "the program to end")
+
+
+def save_for_docs(picture, name):
+    """With KELVARO_UPDATE_DOCS=1, also the README's small picture of the same view, in docs/."""
+    if os.environ.get("KELVARO_UPDATE_DOCS") == "1":
+        picture.halved().save_png(os.path.join(DOCS_DIR, name))
 
 
 def _end_process(pid):
@@ -187,6 +206,7 @@ class PreparedData(ProgramTest):
         pictures = [self.show_tab(window, tree, index) for index in range(len(self.TABS))]
         for index, picture in enumerate(pictures):
             picture.save_png(os.path.join(SCREENSHOT_DIR, self.TABS[index][2]))
+            save_for_docs(picture, self.TABS[index][2])
             self.assertLess(picture.share_of_commonest_colour(), 0.97, "tab %d looks blank" % index)
             self.assertGreater(len(picture.colours()), 100, "tab %d has too few colours" % index)
         for first in range(len(pictures)):

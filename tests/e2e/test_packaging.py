@@ -3,6 +3,8 @@
 import argparse
 import configparser
 import os
+import re
+import shutil
 import stat
 import subprocess
 import sys
@@ -18,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from installed_program import Build, snapshot  # noqa: E402
 
 BUILD = None
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 INSTALLED_FILES = ["kelvaro", "kelvaro.desktop", "kelvaro.svg"]
 SVG = "{http://www.w3.org/2000/svg}"
 
@@ -64,6 +67,63 @@ class InstalledFolder(unittest.TestCase):
         for element in root.iter():
             for name in element.attrib:
                 self.assertNotIn("href", name)
+
+
+class MenuEntryStep(unittest.TestCase):
+    """The README's one step that puts the program into the menu, run as a parent runs it."""
+
+    def test_the_step_installs_the_menu_entry_and_the_icon_it_names(self):
+        with tempfile.TemporaryDirectory(prefix="kelvaro-home-") as home:
+            folder = os.path.join(home, "Kelvaro")
+            BUILD.install(folder)
+            environment = dict(os.environ, HOME=home)
+            done = subprocess.run(["bash", "-euc", _readme_menu_step()], env=environment, cwd=home,
+                                  capture_output=True, text=True, timeout=120)
+            self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
+
+            entry_path = os.path.join(home, ".local/share/applications/kelvaro.desktop")
+            checked = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True,
+                                     timeout=120)
+            self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+            entry = configparser.ConfigParser(interpolation=None)
+            entry.optionxform = str
+            with open(entry_path, encoding="utf-8") as stream:
+                entry.read_file(stream)
+            self.assertEqual(entry["Desktop Entry"]["Exec"], '"%s"' % os.path.join(folder, "kelvaro"))
+            # Icon=kelvaro is found in the user's icon theme, for this entry and the folder's own.
+            self.assertEqual(entry["Desktop Entry"]["Icon"], "kelvaro")
+            with open(os.path.join(home, ".local/share/icons/hicolor/scalable/apps/kelvaro.svg"), "rb") as icon, \
+                    open(os.path.join(folder, "kelvaro.svg"), "rb") as shipped:
+                self.assertEqual(icon.read(), shipped.read())
+
+
+def _readme_menu_step():
+    """The shell block of the README that writes ~/.local/share/applications/kelvaro.desktop."""
+    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as stream:
+        blocks = re.findall(r"```bash\n(.*?)```", stream.read(), re.S)
+    steps = [block for block in blocks if ".local/share/applications" in block]
+    if len(steps) != 1:
+        raise AssertionError("expected one menu step in the README, found %d" % len(steps))
+    return steps[0]
+
+
+class RunScript(unittest.TestCase):
+    def test_without_a_display_it_says_so_in_one_line(self):
+        with tempfile.TemporaryDirectory(prefix="kelvaro-run-") as work:
+            # A copy with nothing beside it: should the check fail, nothing gets built.
+            os.mkdir(os.path.join(work, "scripts"))
+            shutil.copy(os.path.join(SOURCE_DIR, "scripts", "run.sh"), os.path.join(work, "scripts"))
+            environment = {name: value for name, value in os.environ.items()
+                           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            done = subprocess.run(["bash", os.path.join(work, "scripts", "run.sh")], env=environment,
+                                  capture_output=True, text=True, timeout=120)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stdout, "")
+            lines = done.stderr.splitlines()
+            self.assertEqual(len(lines), 1, done.stderr)
+            self.assertIn("需要图形桌面", lines[0])
+            self.assertIn("needs a desktop session", lines[0])
+            self.assertEqual(sorted(os.listdir(work)), ["scripts"])
 
 
 class Archive(unittest.TestCase):

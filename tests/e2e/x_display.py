@@ -134,6 +134,16 @@ class Window:
     def pid(self):
         return self.client.cardinal_property(self.id, "_NET_WM_PID")
 
+    def icons(self):
+        """The window's icons (_NET_WM_ICON) as (width, height, [ARGB pixel, ...]) each."""
+        values = self.client.cardinal_list_property(self.id, "_NET_WM_ICON")
+        icons = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            icons.append((width, height, values[2:2 + width * height]))
+            values = values[2 + width * height:]
+        return icons
+
     def geometry(self):
         """(x, y, width, height) on the screen, or None once the window is gone."""
         attributes = _WindowAttributes()
@@ -176,10 +186,10 @@ class XClient:
     def atom(self, name):
         return _XLIB.XInternAtom(self.display, name.encode(), 0)
 
-    def _property(self, window_id, name):
+    def _property(self, window_id, name, longest=1 << 16):
         kind, width, count, left = _ULONG(), _INT(), _ULONG(), _ULONG()
         data = _P()
-        status = _XLIB.XGetWindowProperty(self.display, window_id, self.atom(name), 0, 1 << 16, 0,
+        status = _XLIB.XGetWindowProperty(self.display, window_id, self.atom(name), 0, longest, 0,
                                           ANY_PROPERTY_TYPE, ctypes.byref(kind), ctypes.byref(width),
                                           ctypes.byref(count), ctypes.byref(left), ctypes.byref(data))
         if status != 0 or not data.value:
@@ -201,6 +211,16 @@ class XClient:
         value = ctypes.cast(data, ctypes.POINTER(_ULONG))[0] if width == 32 and count else None
         _XLIB.XFree(data)
         return value
+
+    def cardinal_list_property(self, window_id, name):
+        """A 32-bit property as a list of numbers (Xlib hands each over in a C long)."""
+        data, width, count = self._property(window_id, name, longest=1 << 22)
+        if data is None:
+            return []
+        values = [ctypes.cast(data, ctypes.POINTER(_ULONG))[i] & 0xffffffff for i in range(count)] \
+            if width == 32 else []
+        _XLIB.XFree(data)
+        return values
 
     def top_windows(self):
         """The mapped top-level windows, bottom first."""

@@ -56,6 +56,8 @@ QString FaultyDisk::unavailable() const
 {
     if (fault_ == Fault::disk_full && !mounted_disk_)
         return QStringLiteral("a full disk needs root and a tmpfs mount");
+    if (fault_ == Fault::busy_records && !private_mounts())
+        return QStringLiteral("a busy records file needs root and a bind mount");
     if ((fault_ == Fault::read_only || fault_ == Fault::read_only_file) && geteuid() == 0 && !private_mounts())
         return QStringLiteral("a read-only directory for root needs a bind mount");
     return QString();
@@ -75,6 +77,9 @@ bool FaultyDisk::arm()
         return QFile::remove(records_path()) && QDir().mkpath(records_path() + QStringLiteral("/inside"));
     case Fault::read_only_file:
         return geteuid() != 0 ? chmod(native(records_path()).constData(), 0444) == 0 : bind_file_read_only();
+    case Fault::busy_records:
+        return private_mounts()
+            && mount(native(records_path()).constData(), native(records_path()).constData(), nullptr, MS_BIND, nullptr) == 0;
     }
     return false;
 }
@@ -105,6 +110,9 @@ void FaultyDisk::disarm()
             chmod(native(records_path()).constData(), 0600);
         else
             umount2(native(records_path()).constData(), MNT_DETACH);
+        break;
+    case Fault::busy_records:
+        umount2(native(records_path()).constData(), MNT_DETACH);
         break;
     }
 }

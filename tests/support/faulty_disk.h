@@ -10,7 +10,7 @@
 
 // The faults a FaultyDisk makes. Named on every system, so that the tests'
 // data rows are the same everywhere.
-enum class Fault { read_only, disk_full, size_limit, records_directory, read_only_file };
+enum class Fault { read_only, disk_full, size_limit, records_directory, read_only_file, busy_records };
 
 #ifdef Q_OS_UNIX
 
@@ -28,7 +28,8 @@ enum class Fault { read_only, disk_full, size_limit, records_directory, read_onl
 // beside the data directory; the size limit is RLIMIT_FSIZE at 0 bytes; or
 // the records file `records_name` is swapped for a directory, or that file
 // alone is made read-only (by a read-only bind mount of it for root, whose
-// writes no permission bits stop, and by its mode otherwise). Mounts stay in
+// writes no permission bits stop, and by its mode otherwise), or kept from
+// being removed or replaced by making it a mount point (root only). Mounts stay in
 // a mount namespace of this process's own, so they vanish with it even when
 // a test dies half-way.
 class FaultyDisk {

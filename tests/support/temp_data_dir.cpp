@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 TempDataDir::TempDataDir()
     : previous_(DATA_DIR)
@@ -38,8 +39,9 @@ QByteArray TempDataDir::read(const QString& name) const
 void TempDataDir::write(const QString& name, const QByteArray& bytes) const
 {
     QFile f(file(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.fileName() + QStringLiteral(": ") + f.errorString()));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    QVERIFY2(f.flush(), qPrintable(f.fileName() + QStringLiteral(": ") + f.errorString()));
 }
 
 bool TempDataDir::exists(const QString& name) const

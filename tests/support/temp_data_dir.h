@@ -16,6 +16,7 @@ public:
     QString native_file(const QString& name) const;
 
     // Whole-file helpers for checking what reached the disk byte for byte.
+    // A write that does not reach the file fails the running test.
     QByteArray read(const QString& name) const;
     void write(const QString& name, const QByteArray& bytes) const;
     bool exists(const QString& name) const;

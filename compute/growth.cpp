@@ -1,0 +1,220 @@
+#include "compute/growth.h"
+
+#include "compute/decimal_number.h"
+#include "store/field_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double DAYS_PER_YEAR = 365.25;
+constexpr int MONTHS_APART_FOR_RATE = 6;
+constexpr long AXIAL_EXCESS_LIMIT = 10;  // hundredths of a mm per year
+constexpr long MYOPIC_SHIFT_LIMIT = -50; // hundredths of a dioptre per year
+const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
+
+// Curve of Yii 2023: AL(age) = A - B * e^(-k * age).
+constexpr double REFERENCE_A = 23.68938;
+constexpr double REFERENCE_B = 6.912471;
+constexpr double REFERENCE_K = 0.3322147;
+
+const char* const EYE_SUFFIX[] = {"_right", "_left"};
+
+QDate parsed_date(const std::optional<QString>& text)
+{
+    return text ? QDate::fromString(*text, DATE_FORMAT) : QDate();
+}
+
+// A value that is missing, empty, unreadable or not finite takes part in no
+// computation.
+Figure figure(const Record& record, const std::string& key)
+{
+    const std::optional<QString> text = field_text(record, key);
+    if (!text)
+        return std::nullopt;
+    const std::optional<double> value = parse_decimal(*text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+long hundredths(double value)
+{
+    return std::lround(value * 100.0);
+}
+
+double years_between(const QDate& from, const QDate& to)
+{
+    return static_cast<double>(from.daysTo(to)) / DAYS_PER_YEAR;
+}
+
+GrowthExam exam_of(const Record& record, const QDate& birthday)
+{
+    GrowthExam exam;
+    exam.date_text = field_text_or(record, "date", QString());
+    exam.date = parsed_date(field_text(record, "date"));
+    exam.age = completed_age(birthday, exam.date);
+    exam.age_years = age_in_years(birthday, exam.date);
+    for (const Eye eye : {RIGHT, LEFT}) {
+        const std::string suffix = EYE_SUFFIX[eye];
+        exam.naked[eye] = field_text(record, "naked" + suffix);
+        exam.axl[eye] = field_text(record, "axl" + suffix);
+        exam.axl_value[eye] = figure(record, "axl" + suffix);
+        exam.se[eye] = spherical_equivalent(figure(record, "sphere" + suffix), figure(record, "cylinder" + suffix));
+    }
+    return exam;
+}
+
+// Dated exams by date and then time of day, the rest after them; equal keys
+// keep their order in the file.
+std::vector<GrowthExam> ordered_exams(const std::vector<Record>& records, const QDate& birthday)
+{
+    struct Keyed {
+        std::string time;
+        GrowthExam exam;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(records.size());
+    for (const Record& record : records)
+        keyed.push_back({field_text_or(record, "time", QString()).toStdString(), exam_of(record, birthday)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.exam.date.isValid() != b.exam.date.isValid())
+            return a.exam.date.isValid();
+        if (a.exam.date != b.exam.date)
+            return a.exam.date < b.exam.date;
+        return a.time < b.time;
+    });
+    std::vector<GrowthExam> exams;
+    exams.reserve(keyed.size());
+    for (Keyed& entry : keyed)
+        exams.push_back(std::move(entry.exam));
+    return exams;
+}
+
+// The change per year from the latest earlier exam that holds a value and
+// lies at least six months back: closer exams would magnify measurement noise,
+// and a child seen every three months still gets a rate at every visit.
+std::optional<Rate> rate_at(const std::vector<GrowthExam>& exams, std::size_t index,
+                            PerEye<Figure> GrowthExam::*values, Eye eye)
+{
+    const GrowthExam& later = exams[index];
+    if (!later.date.isValid() || !(later.*values)[eye])
+        return std::nullopt;
+    for (std::size_t i = index; i-- > 0;) {
+        const GrowthExam& earlier = exams[i];
+        if (!earlier.date.isValid() || !(earlier.*values)[eye])
+            continue;
+        if (earlier.date.addMonths(MONTHS_APART_FOR_RATE) > later.date)
+            continue;
+        const double change = *(later.*values)[eye] - *(earlier.*values)[eye];
+        return Rate{earlier.date, later.date, change / years_between(earlier.date, later.date)};
+    }
+    return std::nullopt;
+}
+
+template <typename Pick>
+std::optional<Rate> latest_rate(const std::vector<GrowthExam>& exams, Pick pick)
+{
+    for (auto exam = exams.rbegin(); exam != exams.rend(); ++exam) {
+        if (pick(*exam))
+            return pick(*exam);
+    }
+    return std::nullopt;
+}
+
+Assessment assessment_of(const std::vector<GrowthExam>& exams, Eye eye, const QDate& birthday)
+{
+    const std::optional<Rate> axl_rate =
+        latest_rate(exams, [eye](const GrowthExam& exam) { return exam.axl_rate[eye]; });
+    const std::optional<Rate> se_rate =
+        latest_rate(exams, [eye](const GrowthExam& exam) { return exam.se_rate[eye]; });
+    Figure mid_age;
+    if (axl_rate) {
+        const Figure from = age_in_years(birthday, axl_rate->from);
+        const Figure to = age_in_years(birthday, axl_rate->to);
+        if (from && to)
+            mid_age = (*from + *to) / 2.0;
+    }
+    return assess(axl_rate, mid_age, se_rate);
+}
+
+} // namespace
+
+std::optional<Age> completed_age(const QDate& birthday, const QDate& on)
+{
+    if (!birthday.isValid() || !on.isValid() || on < birthday)
+        return std::nullopt;
+    int months = (on.year() - birthday.year()) * 12 + (on.month() - birthday.month());
+    // addMonths from the birthday itself, never step by step, so that a
+    // birthday on the 31st comes back to the 31st after a short month.
+    if (birthday.addMonths(months) > on)
+        --months;
+    return Age{months / 12, months % 12};
+}
+
+std::optional<double> age_in_years(const QDate& birthday, const QDate& on)
+{
+    if (!birthday.isValid() || !on.isValid() || on < birthday)
+        return std::nullopt;
+    return years_between(birthday, on);
+}
+
+Figure spherical_equivalent(const Figure& sphere, const Figure& cylinder)
+{
+    if (!sphere || !cylinder)
+        return std::nullopt;
+    return *sphere + *cylinder / 2.0;
+}
+
+double reference_axial_length(double age)
+{
+    return REFERENCE_A - REFERENCE_B * std::exp(-REFERENCE_K * age);
+}
+
+double reference_axial_growth(double age)
+{
+    return REFERENCE_B * REFERENCE_K * std::exp(-REFERENCE_K * age);
+}
+
+Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, const std::optional<Rate>& se_rate)
+{
+    Assessment assessment;
+    assessment.axl_rate = axl_rate;
+    assessment.mid_age = mid_age;
+    assessment.se_rate = se_rate;
+    if (axl_rate && mid_age && *mid_age >= REFERENCE_FIRST_AGE && *mid_age <= REFERENCE_LAST_AGE) {
+        assessment.reference_growth = reference_axial_growth(*mid_age);
+        assessment.axial_fast =
+            hundredths(axl_rate->per_year) - hundredths(*assessment.reference_growth) > AXIAL_EXCESS_LIMIT;
+    }
+    if (se_rate)
+        assessment.myopia_fast = hundredths(se_rate->per_year) < MYOPIC_SHIFT_LIMIT;
+    return assessment;
+}
+
+GrowthReport growth_report(const std::optional<QString>& birthday_text, const std::vector<Record>& records,
+                           const QDate& today)
+{
+    const QDate birthday = parsed_date(birthday_text);
+    GrowthReport report;
+    report.exams = ordered_exams(records, birthday);
+    for (std::size_t i = 0; i < report.exams.size(); ++i) {
+        for (const Eye eye : {RIGHT, LEFT}) {
+            report.exams[i].axl_rate[eye] = rate_at(report.exams, i, &GrowthExam::axl_value, eye);
+            report.exams[i].se_rate[eye] = rate_at(report.exams, i, &GrowthExam::se, eye);
+        }
+    }
+    for (const Eye eye : {RIGHT, LEFT})
+        report.assessment[eye] = assessment_of(report.exams, eye, birthday);
+
+    const auto latest = std::find_if(report.exams.rbegin(), report.exams.rend(),
+                                     [](const GrowthExam& exam) { return exam.date.isValid(); });
+    if (latest != report.exams.rend()) {
+        const bool warned = report.assessment[RIGHT].warns() || report.assessment[LEFT].warns();
+        const QDate next = latest->date.addMonths(warned ? 3 : 6);
+        report.next_check = NextCheck{next, next < today};
+    }
+    return report;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "store/record_manager.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// How a child's eyes change over the exams: ages, spherical equivalent, yearly
+// rates, the comparison with references and the next check date, as plain
+// values (growth_text.h words them).
+
+enum Eye { RIGHT = 0, LEFT = 1 };
+template <typename T> using PerEye = std::array<T, 2>;
+using Figure = std::optional<double>;
+
+// Completed years and months: a month is complete on the same day of a later
+// month, or on that month's last day when it is shorter (born 01-31: one month
+// on 02-28/29; born 02-29: one year on 02-28 of a common year).
+struct Age {
+    int years = 0;
+    int months = 0;
+};
+std::optional<Age> completed_age(const QDate& birthday, const QDate& on);
+// The same span in years as a real number (days / 365.25), for rates and charts.
+std::optional<double> age_in_years(const QDate& birthday, const QDate& on);
+
+// SE = sphere + cylinder / 2; nothing unless both are known.
+Figure spherical_equivalent(const Figure& sphere, const Figure& cylinder);
+
+// Mean axial length of non-myopic East Asian children in mm, and its growth in
+// mm per year (Yii, Ophthalmic Physiol Opt 2023). Fitted for ages 6 to 18.
+double reference_axial_length(double age);
+double reference_axial_growth(double age);
+constexpr double REFERENCE_FIRST_AGE = 6.0;
+constexpr double REFERENCE_LAST_AGE = 18.0;
+
+// A change per year since the latest earlier exam at least six months back.
+struct Rate { QDate from, to; double per_year = 0.0; };
+
+struct GrowthExam {
+    QString date_text;              // as stored; empty when missing
+    QDate date;                     // invalid when missing or not "yyyy-MM-dd"
+    std::optional<Age> age;
+    Figure age_years;
+    PerEye<std::optional<QString>> naked; // as typed; nothing when missing
+    PerEye<std::optional<QString>> axl;
+    PerEye<Figure> se, axl_value;
+    PerEye<std::optional<Rate>> axl_rate, se_rate;
+};
+
+// One eye's latest rates, and what they say against the references.
+struct Assessment {
+    std::optional<Rate> axl_rate;
+    Figure mid_age;                 // age halfway through the axial interval
+    Figure reference_growth;        // at mid_age, when that lies in 6-18
+    std::optional<Rate> se_rate;
+    bool axial_fast = false;        // more than 0.10 mm/年 above the reference
+    bool myopia_fast = false;       // SE more negative by more than 0.50 D/年
+    bool warns() const { return axial_fast || myopia_fast; }
+};
+
+struct NextCheck { QDate date; bool overdue = false; }; // latest exam + 6 (3 on a warning) months
+
+// The verdicts on figures rounded to hundredths, as they are shown.
+Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, const std::optional<Rate>& se_rate);
+
+struct GrowthReport {
+    std::vector<GrowthExam> exams;  // oldest first, exams without a date last
+    PerEye<Assessment> assessment;
+    std::optional<NextCheck> next_check;
+};
+
+// `birthday` may be missing or unreadable: then nothing that needs an age is
+// computed. `today` decides whether the next check is overdue.
+GrowthReport growth_report(const std::optional<QString>& birthday, const std::vector<Record>& records,
+                           const QDate& today);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "compute/growth.h"
+
+#include <QString>
+#include <QStringList>
+
+// The growth figures in the words and number forms shown to parents. Every
+// number is written from whole hundredths or tenths, so the texts do not
+// depend on the locale.
+
+// "8岁3个月", or "-" when the age is unknown.
+QString age_text(const std::optional<Age>& age);
+
+// Naked-eye acuity as typed; a five-point value of the standard log chart
+// (GB/T 11533) also gets its printed decimal value: "4.8 (0.6)". "-" when
+// missing or empty.
+QString acuity_text(const std::optional<QString>& typed);
+
+// A value as typed, or "-" when missing or empty.
+QString typed_text(const std::optional<QString>& typed);
+
+// Two decimals with a sign, "-1.50", "+0.25", "0.00"; "-" when unknown.
+QString signed_text(const Figure& value);
+QString signed_rate_text(const std::optional<Rate>& rate);
+
+// One line per eye: the verdict and the figures it rests on.
+QString assessment_line(const Assessment& assessment, Eye eye);
+
+// The next check date, marked when it has passed.
+QString next_check_text(const std::optional<NextCheck>& next_check);
+
+// Every source the report relies on, in full.
+QStringList reference_sources();
+
+// The name of the reference curve, for chart legends.
+extern const QString REFERENCE_CURVE_NAME;
+// The line that always ends a report.
+extern const QString DISCLAIMER;

@@ -1,0 +1,103 @@
+#include "file_menu/export_actions.h"
+
+#include "export/child_records.h"
+#include "export/csv_table.h"
+#include "file_menu/export_dialog.h"
+#include "printout/child_report.h"
+#include "printout/pdf_report.h"
+#include "store/clock.h"
+#include "store/store_error.h"
+#include "store/whole_file.h"
+#include "ui/plain_message_box.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <optional>
+
+namespace {
+
+// The dialog's choice, or nothing when there is no child or it was cancelled.
+struct Choice {
+    QString child_id;
+    QString path;
+};
+
+std::optional<Choice> ask(QWidget* parent, ExportDialog::Kind kind, const QString& current_child_id)
+{
+    std::vector<Child> children;
+    try {
+        children = ChildManager::get_children();
+    } catch (const StoreError& error) {
+        PlainMessageBox::critical(parent, error.description());
+        return std::nullopt;
+    }
+    if (children.empty()) {
+        PlainMessageBox::warning(parent, QStringLiteral("请先添加孩子"));
+        return std::nullopt;
+    }
+    ExportDialog dialog(parent, kind, std::move(children), current_child_id);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{dialog.child_id(), dialog.path()};
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
+{
+    const auto choice = ask(parent, ExportDialog::Kind::pdf, current_child_id);
+    if (!choice)
+        return;
+    try {
+        PdfReport::write(choice->path, ChildReport::read(choice->child_id, Clock::now().date()));
+        PlainMessageBox::information(parent, QStringLiteral("PDF 报告已保存到：\n%1").arg(shown(choice->path)));
+    } catch (const StoreError& error) {
+        PlainMessageBox::critical(parent, error.description());
+    }
+}
+
+void ExportActions::print(QWidget* parent, const QString& current_child_id)
+{
+    const auto choice = ask(parent, ExportDialog::Kind::print, current_child_id);
+    if (!choice)
+        return;
+    ChildReport::Input input;
+    try {
+        input = ChildReport::read(choice->child_id, Clock::now().date());
+    } catch (const StoreError& error) {
+        PlainMessageBox::critical(parent, error.description());
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(QStringLiteral("视力检查报告"));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印报告"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!ChildReport::paint(printer, input))
+        PlainMessageBox::critical(parent, QStringLiteral("无法打印：打印机没有准备好，或无法写入所选的文件"));
+}
+
+void ExportActions::export_csv(QWidget* parent, const QString& current_child_id)
+{
+    const auto choice = ask(parent, ExportDialog::Kind::csv, current_child_id);
+    if (!choice)
+        return;
+    try {
+        WholeFile::write(choice->path, CsvTable::to_bytes(ChildRecords::read(choice->child_id)));
+        PlainMessageBox::information(parent, QStringLiteral("CSV 文件已保存到：\n%1").arg(shown(choice->path)));
+    } catch (const StoreError& error) {
+        PlainMessageBox::critical(parent, error.description());
+    }
+}

@@ -1,0 +1,171 @@
+#include "file_menu/export_dialog.h"
+
+#include "file_menu/folder_choice.h"
+#include "store/clock.h"
+#include "store/field_text.h"
+#include "ui/plain_message_box.h"
+#include "ui/style_sheet.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QString id_of(const Child& child)
+{
+    return field_text_or(child, "id", QString());
+}
+
+// A name as part of a file name on every system.
+QString for_file_name(QString name)
+{
+    for (QChar& c : name) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    return name.trimmed().isEmpty() ? QStringLiteral("孩子") : name.trimmed();
+}
+
+QString suffix_of(ExportDialog::Kind kind)
+{
+    return kind == ExportDialog::Kind::csv ? QStringLiteral("csv") : QStringLiteral("pdf");
+}
+
+} // namespace
+
+ExportDialog::ExportDialog(QWidget* parent, Kind kind, std::vector<Child> children, const QString& current_child_id)
+    : QDialog(parent)
+    , kind_(kind)
+    , children_(std::move(children))
+    , folder_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
+        folder_ = QDir::homePath();
+    setWindowTitle(kind == Kind::pdf     ? QStringLiteral("导出 PDF 报告")
+                       : kind == Kind::csv ? QStringLiteral("导出 CSV")
+                                           : QStringLiteral("打印报告"));
+    setMinimumWidth(520);
+    setStyleSheet(STYLE_SHEET);
+    init_ui(current_child_id);
+}
+
+void ExportDialog::init_ui(const QString& current_child_id)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setSpacing(12);
+
+    child_combo = new QComboBox;
+    if (kind_ == Kind::csv)
+        child_combo->addItem(QStringLiteral("全部孩子"));
+    int current = 0;
+    for (const Child& child : children_) {
+        if (id_of(child) == current_child_id && kind_ != Kind::csv)
+            current = child_combo->count();
+        child_combo->addItem(field_text_or(child, "name", QString()));
+    }
+    child_combo->setCurrentIndex(current);
+    form->addRow(QStringLiteral("孩子:"), child_combo);
+
+    if (kind_ != Kind::print) {
+        auto* row = new QHBoxLayout;
+        path_input = new QLineEdit;
+        auto* browse_button = new QPushButton(QStringLiteral("浏览…"));
+        browse_button->setProperty("class", "outline");
+        row->addWidget(path_input, 1);
+        row->addWidget(browse_button);
+        form->addRow(QStringLiteral("保存到:"), row);
+        connect(browse_button, &QPushButton::clicked, this, &ExportDialog::browse);
+        connect(child_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ExportDialog::suggest_path);
+        suggest_path();
+    }
+    layout->addLayout(form);
+    layout->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok_button = new QPushButton(kind_ == Kind::print ? QStringLiteral("打印…") : QStringLiteral("导出"));
+    auto* cancel_button = new QPushButton(QStringLiteral("取消"));
+    cancel_button->setStyleSheet(QStringLiteral("QPushButton { background-color: #f0f0f0; color: #666; } "
+                                                "QPushButton:hover { background-color: #e0e0e0; }"));
+    ok_button->setDefault(true);
+    buttons->addWidget(ok_button);
+    buttons->addWidget(cancel_button);
+    layout->addLayout(buttons);
+    connect(ok_button, &QPushButton::clicked, this, &ExportDialog::confirm);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString ExportDialog::child_id() const
+{
+    const int index = child_combo->currentIndex() - (kind_ == Kind::csv ? 1 : 0);
+    if (index < 0 || index >= static_cast<int>(children_.size()))
+        return QString();
+    return id_of(children_[static_cast<std::size_t>(index)]);
+}
+
+QString ExportDialog::path() const
+{
+    return path_input ? QDir::cleanPath(QDir::fromNativeSeparators(path_input->text().trimmed())) : QString();
+}
+
+// A file name that says what it holds, in the folder last chosen.
+void ExportDialog::suggest_path()
+{
+    if (!path().isEmpty())
+        folder_ = QFileInfo(path()).absolutePath();
+    const QString day = Clock::now().toString(QStringLiteral("yyyyMMdd"));
+    const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(child_combo->currentText());
+    const QString name = kind_ == Kind::csv ? QStringLiteral("视力检查记录-%1-%2.csv").arg(who, day)
+                                            : QStringLiteral("%1-视力检查报告-%2.pdf").arg(who, day);
+    path_input->setText(QDir::toNativeSeparators(QDir(folder_).filePath(name)));
+}
+
+void ExportDialog::browse()
+{
+    // Qt's own dialog, the same on every system, so that it looks like the
+    // rest of the program and can be answered in tests.
+    QFileDialog dialog(this, QStringLiteral("保存到"), path());
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix_of(kind_));
+    dialog.setNameFilter(kind_ == Kind::csv ? QStringLiteral("CSV 文件 (*.csv)") : QStringLiteral("PDF 文件 (*.pdf)"));
+    dialog.selectFile(path());
+    FolderChoice::label_in_chinese(dialog, QStringLiteral("保存"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        path_input->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+}
+
+void ExportDialog::confirm()
+{
+    if (kind_ != Kind::print) {
+        const QString chosen = path();
+        if (chosen.isEmpty() || QFileInfo(chosen).isDir()) {
+            PlainMessageBox::warning(this, QStringLiteral("请填写要保存的文件名"));
+            return;
+        }
+        const QString folder = QFileInfo(chosen).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            PlainMessageBox::warning(this, QStringLiteral("文件夹 “%1” 不存在，请另选保存位置").arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        if (!chosen.endsWith(QLatin1Char('.') + suffix_of(kind_), Qt::CaseInsensitive))
+            path_input->setText(QDir::toNativeSeparators(chosen + QLatin1Char('.') + suffix_of(kind_)));
+        if (QFileInfo::exists(path())
+            && PlainMessageBox::question(this, QStringLiteral("文件 “%1” 已经存在，要替换它吗？")
+                                                   .arg(QDir::toNativeSeparators(path())))
+                != QMessageBox::Yes)
+            return;
+    }
+    accept();
+}

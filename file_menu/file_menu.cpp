@@ -1,0 +1,50 @@
+#include "file_menu/file_menu.h"
+
+#include "file_menu/data_folder_actions.h"
+#include "file_menu/export_actions.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The menu bar's "查看" menu, when it has one already.
+QAction* view_menu(QMenuBar* bar)
+{
+    for (QAction* action : bar->actions()) {
+        if (action->menu() && action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("查看")))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QMenu* FileMenu::install(QMainWindow* window, const Hooks& hooks)
+{
+    QMenuBar* bar = window->menuBar();
+    auto* menu = new QMenu(QStringLiteral("文件"), bar);
+    if (QAction* before = view_menu(bar))
+        bar->insertMenu(before, menu);
+    else
+        bar->addMenu(menu);
+
+    const auto add = [menu, window](const QString& text, auto handler) {
+        QAction* action = menu->addAction(text);
+        QObject::connect(action, &QAction::triggered, window, handler);
+        return action;
+    };
+    add(QStringLiteral("导出 PDF 报告…"), [window, hooks]() { ExportActions::export_pdf(window, hooks.current_child_id()); });
+    add(QStringLiteral("打印报告…"), [window, hooks]() { ExportActions::print(window, hooks.current_child_id()); })
+        ->setShortcut(QKeySequence::Print);
+    add(QStringLiteral("导出 CSV…"), [window, hooks]() { ExportActions::export_csv(window, hooks.current_child_id()); });
+    menu->addSeparator();
+    add(QStringLiteral("备份数据…"), [window]() { DataFolderActions::back_up(window); });
+    add(QStringLiteral("恢复备份…"), [window, hooks]() { DataFolderActions::restore(window, hooks.reload); });
+    menu->addSeparator();
+    add(QStringLiteral("打开数据文件夹"), [window]() { DataFolderActions::open_data_folder(window); });
+    add(QStringLiteral("退出"), [window]() { window->close(); })->setShortcut(QKeySequence::Quit);
+    return menu;
+}

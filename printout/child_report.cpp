@@ -1,0 +1,181 @@
+#include "printout/child_report.h"
+
+#include "compute/growth_text.h"
+#include "export/record_captions.h"
+#include "export/record_order.h"
+#include "printout/growth_section.h"
+#include "printout/page_flow.h"
+#include "printout/report_sheet.h"
+#include "printout/report_style.h"
+#include "printout/report_table.h"
+#include "store/field_text.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+
+const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
+const QString NOTHING_CHOSEN = QStringLiteral("请选择矫正方式");
+
+QString text_of(const Json& object, const QString& key)
+{
+    return field_text_or(object, key.toStdString(), QString());
+}
+
+void add_header(ReportSheet& sheet, const ChildReport::Input& input)
+{
+    sheet.flow.add(sheet.text(QStringLiteral("视力检查报告"), ReportStyle::font(18, true), ReportStyle::text_colour(),
+                              Qt::AlignHCenter));
+    sheet.flow.add_space(4 * sheet.mm);
+    const ReportTable table(sheet.painter, sheet.width, {0.2, 0.8}, ReportStyle::font(10));
+    const auto line = [&](const QString& caption, const QString& value) {
+        if (!value.isEmpty())
+            sheet.flow.add(table.row(QStringList{caption, value}));
+    };
+    line(QStringLiteral("姓名"), text_of(input.child, QStringLiteral("name")));
+    line(QStringLiteral("性别"), text_of(input.child, QStringLiteral("gender")));
+    const QString birthday = text_of(input.child, QStringLiteral("birthday"));
+    line(QStringLiteral("出生日期"), birthday);
+    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
+    if (age)
+        line(QStringLiteral("年龄"), age_text(age));
+    line(QStringLiteral("备注"), text_of(input.child, QStringLiteral("note")));
+    line(QStringLiteral("报告生成日期"), input.made.toString(DATE_FORMAT));
+    sheet.flow.add_space(6 * sheet.mm);
+}
+
+// The rows of one examination in the record form's order: a pair of eyes on
+// one row, fields left empty left out.
+std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record)
+{
+    std::vector<PageFlow::Item> rows;
+    const QStringList& keys = RecordManager::field_keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString& key = keys[i];
+        const QString unit = RecordCaptions::unit(key);
+        if (key.endsWith(QLatin1String("_right"))) {
+            const QString right = text_of(record, key);
+            const QString left = text_of(record, keys.value(i + 1));
+            ++i;
+            if (!right.isEmpty() || !left.isEmpty())
+                rows.push_back(table.row(QStringList{RecordCaptions::measure(key), right, left, unit}));
+            continue;
+        }
+        QString value = text_of(record, key);
+        if (key == QLatin1String("correction_method") && value == NOTHING_CHOSEN)
+            value.clear();
+        if (!value.isEmpty())
+            rows.push_back(table.row({{RecordCaptions::caption(key), 1}, {value, 2}, {unit, 1}}));
+    }
+    return rows;
+}
+
+void add_examination(ReportSheet& sheet, const Record& record, int number)
+{
+    const ReportTable table(sheet.painter, sheet.width, {0.30, 0.27, 0.27, 0.16}, ReportStyle::font(9.5));
+    const QString title = QStringLiteral("第 %1 次检查　%2 %3")
+                              .arg(QString::number(number), text_of(record, QStringLiteral("date")),
+                                   text_of(record, QStringLiteral("time")))
+                              .trimmed();
+    const QStringList columns{QStringLiteral("项目"), QStringLiteral("右眼"), QStringLiteral("左眼"),
+                              QStringLiteral("单位")};
+    const PageFlow::Item heading = sheet.text(title, ReportStyle::font(11, true), ReportStyle::accent_colour());
+    const PageFlow::Item header = table.row(columns, true);
+    const std::vector<PageFlow::Item> rows = examination_rows(table, record);
+
+    qreal total = heading.height + header.height;
+    for (const PageFlow::Item& row : rows)
+        total += row.height;
+    sheet.flow.keep_together(total);
+    sheet.flow.add_heading(heading);
+    // On the pages it continues on, the table says whose exam it is.
+    const PageFlow::Item continued_heading =
+        sheet.text(title + QStringLiteral("（续）"), ReportStyle::font(9.5, true), ReportStyle::muted_colour());
+    const PageFlow::Item continued{continued_heading.height + header.height,
+                                   [continued_heading, header](QPainter& painter, const QRectF& area) {
+                                       continued_heading.paint(painter, QRectF(area.topLeft(), QSizeF(area.width(), continued_heading.height)));
+                                       header.paint(painter, QRectF(area.left(), area.top() + continued_heading.height,
+                                                                    area.width(), header.height));
+                                   }};
+    sheet.flow.begin_table(header, continued);
+    for (const PageFlow::Item& row : rows)
+        sheet.flow.add(row);
+    sheet.flow.end_table();
+    sheet.flow.add_space(5 * sheet.mm);
+}
+
+void add_examinations(ReportSheet& sheet, const std::vector<Record>& records)
+{
+    sheet.add_section_title(QStringLiteral("检查记录（共 %1 次）").arg(records.size()));
+    if (records.empty()) {
+        sheet.add_paragraph(QStringLiteral("暂无检查记录"), ReportStyle::font(10), ReportStyle::muted_colour());
+        sheet.flow.add_space(5 * sheet.mm);
+        return;
+    }
+    int number = 0;
+    for (const Record& record : records)
+        add_examination(sheet, record, ++number);
+}
+
+void paint_footer(QPainter& painter, const QRectF& area, const QString& left, const QString& right)
+{
+    painter.save();
+    painter.setFont(ReportStyle::font(8));
+    painter.setPen(ReportStyle::muted_colour());
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, left);
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, right);
+    painter.restore();
+}
+
+} // namespace
+
+ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
+{
+    Input input;
+    input.made = made;
+    for (Child& child : ChildManager::get_children()) {
+        if (text_of(child, QStringLiteral("id")) == child_id) {
+            input.child = std::move(child);
+            break;
+        }
+    }
+    input.records = RecordOrder::by_date(RecordManager::get_records(child_id));
+    input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
+    return input;
+}
+
+bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const qreal mm = ReportStyle::mm(device, 1);
+    const qreal width = device.width();
+    const qreal footer_height = 8 * mm;
+    const qreal body_height = device.height() - footer_height;
+
+    PageFlow flow(body_height);
+    ReportSheet sheet(painter, flow, width);
+    add_header(sheet, input);
+    const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
+    GrowthSection::add(sheet, input.growth, has_birthday);
+    add_examinations(sheet, input.records);
+    sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
+
+    const QString name = text_of(input.child, QStringLiteral("name"));
+    const QString footer = QStringLiteral("%1 的视力检查报告 · 生成于 %2")
+                               .arg(name, input.made.toString(DATE_FORMAT));
+    const auto& pages = flow.pages();
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            device.newPage();
+        for (const PageFlow::Placed& placed : pages[page])
+            placed.item.paint(painter, QRectF(0, placed.top, width, placed.item.height));
+        paint_footer(painter, QRectF(0, body_height + 2 * mm, width, footer_height - 2 * mm), footer,
+                     QStringLiteral("第 %1 / %2 页").arg(page + 1).arg(pages.size()));
+    }
+    return painter.end();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "compute/growth.h"
+
+class ReportSheet;
+
+// The growth part of a report, as the growth report window shows it: the
+// table of every exam, the axial length chart against the reference curve,
+// the assessment, the next check date and the sources.
+class GrowthSection {
+public:
+    static void add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/child_manager.h"
+#include "store/record_manager.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class AgeChartWidget;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTableWidget;
+class QWidget;
+
+// The growth report of one child: ages, the exam table with spherical
+// equivalent and yearly rates, the two charts over age, the assessment
+// against its references, the next check date and the sources. It reads the
+// files afresh when it opens and whenever another child is chosen, and never
+// writes anything.
+class GrowthReportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Opens on the first child called `child_name`, or on the first child.
+    GrowthReportDialog(QWidget* parent, const QString& child_name);
+
+    QComboBox* child_combo = nullptr;
+    QLabel* no_children_label = nullptr;
+    QWidget* report_widget = nullptr;
+    QLabel* header_label = nullptr;
+    QLabel* birthday_note_label = nullptr;
+    QTableWidget* exam_table = nullptr;
+    QWidget* charts_widget = nullptr;
+    AgeChartWidget* axial_chart = nullptr;
+    AgeChartWidget* se_chart = nullptr;
+    QLabel* assessment_label = nullptr;
+    QLabel* next_check_label = nullptr;
+    QLabel* sources_label = nullptr;
+    QLabel* disclaimer_label = nullptr;
+
+private:
+    void init_ui();
+    QWidget* init_report_widget();
+    void fill_child_combo(const QString& child_name);
+    void load_report();
+    void show_report(const Child& child, const std::vector<Record>& records);
+    void fill_exam_table(const QList<QStringList>& rows);
+    void show_failure(const QString& what, const QString& description);
+
+    QScrollArea* report_scroll_ = nullptr;
+    bool registry_failed_ = false;
+};

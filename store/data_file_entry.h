@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// What stands at a data file's path, looked at without following a link.
+// Every failure to look other than "there is nothing of that name" is a
+// StoreError: a folder without search permission, a data folder that was
+// moved away, a loop of links, a name too long for the file system. Those
+// must never read as "no data yet", or the next save would start afresh.
+class DataFileEntry {
+public:
+    enum class Kind { missing, file, link, other };
+
+    static Kind look(const QString& path);
+
+    // look(), with a link refused: data files are never read or written
+    // through one, so nothing outside the data folder is read or changed.
+    // True when something other than a link stands at `path`.
+    static bool exists(const QString& path);
+
+    [[noreturn]] static void refuse_link(const QString& path);
+};

@@ -1,0 +1,157 @@
+"""What only the real process can show about keeping the data safe.
+
+A second start on the same data folder must not open a second writer, and a
+file-size limit (ulimit -f) must make a save fail and be reported instead of
+killing the program. Each test installs the build into a fresh folder and runs
+the installed executable on a private Xvfb, as test_installed_program.py does.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from installed_program import ERROR_TITLE, WINDOW_TITLE, Build, Desktop, snapshot, wait_until  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PREPARED_DATA = os.path.join(HERE, "prepared_data")
+NOTICE_TITLE = "提示"
+FORM_TITLE = "视力检查数据录入"
+# The records file of the first child in the prepared registry.
+FIRST_RECORDS = "records_20230310181500.json"
+
+BUILD = None
+DESKTOP = None
+WORK = None
+
+
+def setUpModule():
+    global DESKTOP, WORK
+    WORK = tempfile.TemporaryDirectory(prefix="kelvaro-e2e-safety-")
+    home = os.path.join(WORK.name, "home")
+    os.mkdir(home)
+    DESKTOP = Desktop(home)
+
+
+def tearDownModule():
+    DESKTOP.stop()
+    WORK.cleanup()
+
+
+class SafetyTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="install-", dir=WORK.name)
+        self.runs = []
+        self.log_path = os.path.join(self.folder, "program.log")
+        self.executable = BUILD.install(os.path.join(self.folder, "Kelvaro"))
+        self.data = os.path.join(os.path.dirname(self.executable), "KelvaroData")
+        shutil.copytree(PREPARED_DATA, self.data)
+        self.before = snapshot(self.data)
+
+    def tearDown(self):
+        for run in self.runs:
+            run.stop()
+
+    def start(self, executable=None):
+        log = open(self.log_path, "ab")
+        self.addCleanup(log.close)
+        run = DESKTOP.start(executable or self.executable, log=log)
+        self.runs.append(run)
+        return run
+
+    def output(self):
+        with open(self.log_path, "rb") as stream:
+            return stream.read().decode(errors="replace")
+
+    def press(self, tree, caption):
+        DESKTOP.x.click(*tree.find_one("push button", caption).centre())
+
+    def close_and_expect_success(self, run, window):
+        window.close()
+        self.assertEqual(run.wait_for_exit(), 0, "exit status; output:\n" + self.output())
+
+
+class SecondStart(SafetyTest):
+    def test_a_second_start_on_the_same_data_says_so_and_leaves_the_data_alone(self):
+        first = self.start()
+        window = first.window()
+
+        second = self.start()
+        box = second.window(NOTICE_TITLE)
+        self.assertEqual(box.title(), NOTICE_TITLE)
+        text = " ".join(second.accessible_window(NOTICE_TITLE).texts("label"))
+        self.assertIn("已经打开", text)
+        self.assertIn(self.data, text)
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
+                         "the second start opened a main window")
+        self.press(second.accessible_window(NOTICE_TITLE), "OK")
+        self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.output())
+
+        first.check_running()
+        self.close_and_expect_success(first, window)
+        self.assertEqual(snapshot(self.data), self.before)
+
+    def test_the_lock_of_a_program_that_died_is_taken_over(self):
+        first = self.start()
+        first.window()
+        first.stop()  # SIGKILL: the lock file stays behind
+
+        again = self.start()
+        window = again.window()
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == again.pid], [])
+        self.close_and_expect_success(again, window)
+        self.assertEqual(snapshot(self.data), self.before)
+
+
+class FileSizeLimit(SafetyTest):
+    def test_a_save_beyond_the_limit_is_reported_with_the_form_still_open(self):
+        # Any rewrite of the first child's records, one record longer, is
+        # larger than the file is now, and so beyond the limit.
+        limit = os.path.getsize(os.path.join(self.data, FIRST_RECORDS)) + 16
+        launcher = os.path.join(self.folder, "limited")
+        with open(launcher, "w") as stream:
+            stream.write('#!/bin/sh\nexec prlimit --fsize=%d -- "%s"\n' % (limit, self.executable))
+        os.chmod(launcher, 0o755)
+
+        run = self.start(launcher)
+        window = run.window()
+        tree = run.accessible_window()
+        DESKTOP.x.click(*tree.find_one("page tab", "录入数据").centre())
+        wait_until(tree.find_one("push button", "📝 录入新记录").is_showing, 60, "the entry tab")
+        self.press(tree, "📝 录入新记录")
+        form = run.window(FORM_TITLE)
+        self.press(run.accessible_window(FORM_TITLE), "提交")
+
+        box = run.window(ERROR_TITLE)
+        self.assertEqual(box.title(), ERROR_TITLE)
+        text = " ".join(run.accessible_window(ERROR_TITLE).texts("label"))
+        self.assertIn("无法保存文件", text)
+        self.assertIn(os.path.join(self.data, FIRST_RECORDS), text)
+        self.press(run.accessible_window(ERROR_TITLE), "OK")
+        wait_until(lambda: not DESKTOP.x.windows_titled(ERROR_TITLE), 60, "the box to close")
+
+        run.check_running()
+        self.assertTrue(form.is_viewable(), "the form closed after the failed save")
+        self.press(run.accessible_window(FORM_TITLE), "取消")
+        wait_until(lambda: not DESKTOP.x.windows_titled(FORM_TITLE), 60, "the form to close")
+        self.close_and_expect_success(run, window)
+        self.assertEqual(snapshot(self.data), self.before)
+
+
+def main():
+    global BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--cmake", default="cmake")
+    options, rest = parser.parse_known_args()
+    BUILD = Build(options.build_dir, options.cmake, None)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

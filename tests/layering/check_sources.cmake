@@ -1,0 +1,46 @@
+# Rules every product source keeps (the folders of the library table at the
+# top of CMakeLists.txt):
+#   cmake -DSOURCE_DIR=<tree> -P check_sources.cmake
+# - message boxes go through PlainMessageBox (ui/plain_message_box.h), so that
+#   their text is never read as markup and tests can answer them unshown:
+#   nothing else calls QMessageBox's statics or builds a QMessageBox.
+# Fails with one line for each breach.
+cmake_minimum_required(VERSION 3.16)
+
+include(${CMAKE_CURRENT_LIST_DIR}/library_table.cmake)
+
+set(problems "")
+
+# Notes each line of `source` that matches `pattern`, unless `source` is one
+# of the files the rule leaves alone.
+function(forbid source shown pattern rule exempt)
+  if(shown IN_LIST exempt)
+    return()
+  endif()
+  file(STRINGS ${source} hits REGEX "${pattern}" ENCODING UTF-8)
+  foreach(hit IN LISTS hits)
+    string(STRIP "${hit}" hit)
+    list(APPEND problems "${shown}: ${rule}: ${hit}")
+  endforeach()
+  set(problems ${problems} PARENT_SCOPE)
+endfunction()
+
+set(box_files ui/plain_message_box.h ui/plain_message_box.cpp)
+foreach(row IN LISTS rows)
+  foreach(folder IN LISTS folders_${row})
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+      forbid(${source} ${shown}
+        "QMessageBox::(critical|warning|information|question|about)[ \t]*\\(|QMessageBox[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({;]|new[ \t]+QMessageBox"
+        "a message box not shown through PlainMessageBox" "${box_files}")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(LENGTH problems count)
+  list(JOIN problems "\n  " listed)
+  message(FATAL_ERROR "Product sources break a rule (${count}):\n  ${listed}")
+endif()
+message(STATUS "Every product source keeps the rules")

@@ -1,0 +1,399 @@
+// The "文件" menu as a parent uses it: reports, exports, backup and restore,
+// the data folder and quitting, with every dialog answered as a person would.
+#include "app/main_window.h"
+#include "backup/backup_check.h"
+#include "backup/backup_writer.h"
+#include "store/clock.h"
+#include "store/data_dir.h"
+#include "support/clock_sources.h"
+#include "support/data_files.h"
+#include "support/export_fixture.h"
+#include "support/faulty_disk.h"
+#include "support/file_menu_answers.h"
+#include "support/folder_snapshot.h"
+#include "support/modal_answerer.h"
+#include "support/rooted_data_dir.h"
+#include "support/temp_data_dir.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString MENU = QStringLiteral("文件");
+const QString XIAOMING_RECORDS_NAME = QStringLiteral("records_20240105093000.json");
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString pdf_text(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+// Catches the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestFileMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { freeze_clock("2026-12-24 09:30:05"); }
+    void cleanup()
+    {
+        ModalAnswerer::close_all_modals();
+        Clock::reset();
+    }
+
+    void the_menu_and_its_items()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        const QList<QAction*> menus = window.menuBar()->actions();
+        QVERIFY(!menus.isEmpty());
+        QCOMPARE(menus.first()->text(), MENU);
+        for (int i = 1; i < menus.size(); ++i) {
+            if (menus[i]->text() == QStringLiteral("查看"))
+                QVERIFY(i > 0);
+        }
+        QCOMPARE(menu_items(&window, MENU),
+                 (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
+                              QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
+                              QStringLiteral("-"), QStringLiteral("打开数据文件夹"), QStringLiteral("退出")}));
+        // The five tabs are as they were.
+        QCOMPARE(window.tabs->count(), 5);
+    }
+
+    void pdf_report_of_the_chosen_child()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("红.pdf"));
+        const auto seen = answer_export_dialog(1, native(pdf));
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 PDF 报告…"));
+
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->title, QStringLiteral("导出 PDF 报告"));
+        QCOMPARE(seen->children, (QStringList{QStringLiteral("小明"), QStringLiteral("王,\"小红\"")}));
+        // The analysis tab's child comes first.
+        QCOMPARE(seen->chosen_first, QStringLiteral("小明"));
+        QVERIFY2(seen->suggested_path.endsWith(QStringLiteral("小明-视力检查报告-20261224.pdf")),
+                 qPrintable(seen->suggested_path));
+        QCOMPARE(done->title, QStringLiteral("成功"));
+        QCOMPARE(done->text, QStringLiteral("PDF 报告已保存到：\n") + native(pdf));
+        QVERIFY(read_file(pdf).startsWith("%PDF-"));
+        const QString text = pdf_text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("王,\"小红\"")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("2024-03-01")));
+        QVERIFY(!text.contains(QStringLiteral("2024-09-02")));
+    }
+
+    void an_existing_file_is_replaced_only_when_confirmed()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("records.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+
+        const auto declined = answer_export_dialog(0, native(csv));
+        const auto asked = ModalAnswerer::answer_box(QMessageBox::No);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        QVERIFY(declined->open_after_ok);
+        QCOMPARE(asked->title, QStringLiteral("确认"));
+        QCOMPARE(asked->text, QStringLiteral("文件 “%1” 已经存在，要替换它吗？").arg(native(csv)));
+        QCOMPARE(read_file(csv), QByteArray("keep me"));
+
+        answer_export_dialog(0, native(csv));
+        ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        QCOMPARE(done->text, QStringLiteral("CSV 文件已保存到：\n") + native(csv));
+        QVERIFY(read_file(csv).startsWith("\xEF\xBB\xBF孩子姓名,检查日期,"));
+    }
+
+    void csv_of_one_child_or_all_data()
+    {
+        QTest::addColumn<int>("steps_down");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("has_xiaoming");
+        QTest::newRow("all children") << 0 << 4 << true;
+        QTest::newRow("the second child") << 2 << 2 << false;
+    }
+    void csv_of_one_child_or_all()
+    {
+        QFETCH(int, steps_down);
+        QFETCH(int, rows);
+        QFETCH(bool, has_xiaoming);
+        TempDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("记录"));
+        const auto seen = answer_export_dialog(steps_down, native(csv));
+        ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        QCOMPARE(seen->children,
+                 (QStringList{QStringLiteral("全部孩子"), QStringLiteral("小明"), QStringLiteral("王,\"小红\"")}));
+        QCOMPARE(seen->chosen_first, QStringLiteral("全部孩子"));
+        // The suffix is added when it was left out.
+        const QByteArray bytes = read_file(csv + QStringLiteral(".csv"));
+        QCOMPARE(bytes.count("\r\n"), rows);
+        QCOMPARE(bytes.contains("\r\n小明,"), has_xiaoming);
+    }
+
+    void printing_sends_the_report_to_the_printer()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+        const auto seen = answer_export_dialog(0, QString());
+        answer_print_dialog_to_file(pdf);
+        choose_menu_item(&window, MENU, QStringLiteral("打印报告…"));
+        QCOMPARE(seen->title, QStringLiteral("打印报告"));
+        const QString text = pdf_text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("小明")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("2024-09-02")));
+        QVERIFY(text.contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    void reports_need_a_child()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        window.show();
+        for (const QString& item : {QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…")}) {
+            const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+            choose_menu_item(&window, MENU, item);
+            QCOMPARE(box->title, QStringLiteral("提示"));
+            QCOMPARE(box->text, QStringLiteral("请先添加孩子"));
+        }
+    }
+
+    void backup_through_the_menu()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir target;
+        const auto title = answer_file_dialog(native(target.path()));
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("备份数据…"));
+        QCOMPARE(*title, QStringLiteral("选择保存备份的文件夹"));
+        const QString backup = target.path() + QStringLiteral("/Kelvaro备份-20261224-093005");
+        QCOMPARE(done->title, QStringLiteral("成功"));
+        QCOMPARE(done->text, QStringLiteral("备份完成\n\n备份保存在：\n") + native(backup));
+        QCOMPARE(BackupCheck::read(backup).size(), std::size_t(3));
+    }
+
+    void backup_into_a_read_only_folder_shows_the_error()
+    {
+#ifdef Q_OS_UNIX
+        RootedDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QTemporaryDir target;
+        FaultyDisk disk(target.path(), Fault::read_only);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(disk.unavailable()));
+        QVERIFY(disk.arm());
+        answer_file_dialog(native(disk.data_dir()));
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("备份数据…"));
+        disk.disarm();
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QCOMPARE(box->text, QStringLiteral("备份没有完成：\n无法在文件夹 “%1” 中创建备份：文件夹不可写入（可能是只读的，或没有权限）")
+                                .arg(native(disk.data_dir())));
+        QVERIFY(QDir(disk.data_dir()).isEmpty());
+#else
+        QSKIP("the fault helpers are POSIX only");
+#endif
+    }
+
+    void no_backup_inside_the_data_folder()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        MainWindow window;
+        window.show();
+        QVERIFY(QDir(dir.data()).mkdir(QStringLiteral("inside")));
+        answer_file_dialog(native(dir.data() + QStringLiteral("/inside")));
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("备份数据…"));
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        QVERIFY2(box->text.startsWith(QStringLiteral("请不要把备份放在数据文件夹")), qPrintable(box->text));
+        QVERIFY(QDir(dir.data() + QStringLiteral("/inside")).isEmpty());
+    }
+
+    void restore_shows_both_sides_and_replaces_the_data()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        // Since the backup 小红 was removed and 小明 lost a record.
+        write_data_file(QStringLiteral("children.json"),
+                        R"([{"id": "20240105093000", "name": "小明", "gender": "男"}])");
+        QVERIFY(QFile::remove(dir.data() + QStringLiteral("/records_20240105093100.json")));
+        write_data_file(XIAOMING_RECORDS_NAME, R"([{"date": "2024-09-02", "id": "20240902101600"}])");
+        MainWindow window;
+        window.show();
+        QCOMPARE(window.history_child_combo->count(), 1);
+
+        freeze_clock("2026-12-24 10:00:00");
+        const auto title = answer_file_dialog(native(backup));
+        const auto asked = ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+
+        QCOMPARE(*title, QStringLiteral("选择要恢复的备份文件夹"));
+        QCOMPARE(asked->title, QStringLiteral("确认"));
+        QCOMPARE(asked->buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked->text,
+                 QStringLiteral("要用备份 “%1” 替换现在的全部数据吗？\n\n"
+                                "备份中有：\n  小明：2 条记录\n  王,\"小红\"：1 条记录\n\n"
+                                "现在的数据中有：\n  小明：1 条记录\n\n"
+                                "替换之前，现在的数据会先自动备份到 “%2” 中名为 “Kelvaro备份-日期-时间-恢复前” 的文件夹里。")
+                     .arg(native(backup), native(dir.root())));
+        const QString saved = dir.root() + QStringLiteral("/Kelvaro备份-20261224-100000-恢复前");
+        QCOMPARE(done->title, QStringLiteral("成功"));
+        QCOMPARE(done->text, QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n") + native(saved));
+        QCOMPARE(folder_snapshot(dir.data()), original);
+        QCOMPARE(BackupCheck::read(saved).size(), std::size_t(2));
+        // Every view shows the restored children.
+        QCOMPARE(window.history_child_combo->count(), 2);
+        QCOMPARE(window.analysis_child_combo->itemText(1), QStringLiteral("王,\"小红\""));
+    }
+
+    void restore_answered_no_changes_nothing()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        const auto before = folder_snapshot(dir.data());
+        MainWindow window;
+        window.show();
+        answer_file_dialog(native(backup));
+        const auto asked = ModalAnswerer::answer_box(QMessageBox::No);
+        const auto nothing_more = ModalAnswerer::watch_next_modal();
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QCOMPARE(asked->title, QStringLiteral("确认"));
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QVERIFY(dir.folders_beside_data().isEmpty());
+        QVERIFY(!nothing_more->shown);
+        ModalAnswerer::close_all_modals();
+    }
+
+    void a_damaged_backup_is_refused_before_asking()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        QFile victim(backup + QLatin1Char('/') + XIAOMING_RECORDS_NAME);
+        QVERIFY(victim.open(QIODevice::Append));
+        victim.write(" ");
+        victim.close();
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        const auto before = folder_snapshot(dir.data());
+        MainWindow window;
+        window.show();
+        answer_file_dialog(native(backup));
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QCOMPARE(box->text, QStringLiteral("这个备份不能使用，没有恢复任何数据：\n备份文件 “%1” 与清单不符（大小或 SHA-256 "
+                                           "校验值不同），备份可能已损坏或被改动")
+                                .arg(native(victim.fileName())));
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QVERIFY(dir.folders_beside_data().isEmpty());
+    }
+
+    void cancelling_the_folder_dialog_does_nothing()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto before = folder_snapshot(dir.root());
+        MainWindow window;
+        window.show();
+        for (const QString& item : {QStringLiteral("备份数据…"), QStringLiteral("恢复备份…")}) {
+            answer_file_dialog(QString());
+            const auto nothing_more = ModalAnswerer::watch_next_modal();
+            choose_menu_item(&window, MENU, item);
+            QVERIFY(!nothing_more->shown);
+            ModalAnswerer::close_all_modals();
+        }
+        QCOMPARE(folder_snapshot(dir.root()), before);
+    }
+
+    void open_data_folder_asks_the_desktop()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        window.show();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        choose_menu_item(&window, MENU, QStringLiteral("打开数据文件夹"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(DATA_DIR)});
+    }
+
+    void quit_closes_the_window()
+    {
+        TempDataDir dir;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        choose_menu_item(&window, MENU, QStringLiteral("退出"));
+        QTRY_VERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestFileMenu)
+#include "test_file_menu.moc"

@@ -1,0 +1,396 @@
+// The growth computation against cases worked out by hand: ages, spherical
+// equivalent, yearly rates, the reference curve, the assessment and the next
+// check date.
+#include "compute/growth.h"
+#include "compute/growth_text.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+using Fields = std::initializer_list<std::pair<const char*, const char*>>;
+
+const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
+
+QDate day(const char* text)
+{
+    return QDate::fromString(QString::fromLatin1(text), DATE_FORMAT);
+}
+
+Record record(Fields fields)
+{
+    Record result = Record::object();
+    for (const auto& [key, value] : fields)
+        result[key] = value;
+    return result;
+}
+
+long hundredths(double value)
+{
+    return std::lround(value * 100.0);
+}
+
+Rate rate(const char* from, const char* to, double per_year)
+{
+    return Rate{day(from), day(to), per_year};
+}
+
+} // namespace
+
+class TestGrowth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void counts_completed_years_and_months_data();
+    void counts_completed_years_and_months();
+    void computes_the_spherical_equivalent_data();
+    void computes_the_spherical_equivalent();
+    void shows_acuity_with_its_log_chart_decimal_data();
+    void shows_acuity_with_its_log_chart_decimal();
+    void gives_rates_only_six_months_apart_data();
+    void gives_rates_only_six_months_apart();
+    void rates_a_child_seen_every_three_months();
+    void orders_exams_by_date_with_undated_ones_last();
+    void follows_the_reference_curve();
+    void assesses_at_each_boundary_data();
+    void assesses_at_each_boundary();
+    void words_the_figures_an_assessment_rests_on();
+    void leaves_the_axial_comparison_without_an_age();
+    void sets_the_next_check_date_data();
+    void sets_the_next_check_date();
+};
+
+void TestGrowth::counts_completed_years_and_months_data()
+{
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("same day of a later month") << "2015-06-15" << "2023-09-15" << "8岁3个月";
+    QTest::newRow("the day before") << "2015-06-15" << "2023-09-14" << "8岁2个月";
+    QTest::newRow("the birth day itself") << "2015-06-15" << "2015-06-15" << "0岁0个月";
+    QTest::newRow("31st: last day of a leap February") << "2016-01-31" << "2016-02-29" << "0岁1个月";
+    QTest::newRow("31st: the day before it") << "2016-01-31" << "2016-02-28" << "0岁0个月";
+    QTest::newRow("31st: last day of a common February") << "2016-01-31" << "2017-02-28" << "1岁1个月";
+    QTest::newRow("31st: back on the 31st after April") << "2015-03-31" << "2015-05-31" << "0岁2个月";
+    QTest::newRow("31st: last day of April") << "2015-03-31" << "2015-04-30" << "0岁1个月";
+    QTest::newRow("31st: the day before April ends") << "2015-03-31" << "2015-04-29" << "0岁0个月";
+    QTest::newRow("leap day: 02-28 of a common year") << "2016-02-29" << "2017-02-28" << "1岁0个月";
+    QTest::newRow("leap day: the day before") << "2016-02-29" << "2017-02-27" << "0岁11个月";
+    QTest::newRow("leap day: next leap day") << "2016-02-29" << "2020-02-29" << "4岁0个月";
+    QTest::newRow("leap day: 02-28 of a leap year") << "2016-02-29" << "2020-02-28" << "3岁11个月";
+    QTest::newRow("across a year end") << "2015-12-31" << "2016-01-31" << "0岁1个月";
+    QTest::newRow("a day short of 8 years") << "2015-12-31" << "2023-12-30" << "7岁11个月";
+    QTest::newRow("exam before birth") << "2015-06-15" << "2015-06-14" << "-";
+    QTest::newRow("no birthday") << "" << "2023-09-15" << "-";
+    QTest::newRow("birthday not a date") << "2015/06/15" << "2023-09-15" << "-";
+}
+
+void TestGrowth::counts_completed_years_and_months()
+{
+    QFETCH(QString, birthday);
+    QFETCH(QString, on);
+    QFETCH(QString, expected);
+
+    const QDate born = QDate::fromString(birthday, DATE_FORMAT);
+    const QDate exam = QDate::fromString(on, DATE_FORMAT);
+    QCOMPARE(age_text(completed_age(born, exam)), expected);
+    // The age a report shows at an exam is the same one.
+    const GrowthReport report = growth_report(birthday, {record({{"date", qPrintable(on)}})}, exam);
+    QCOMPARE(age_text(report.exams.at(0).age), expected);
+}
+
+void TestGrowth::computes_the_spherical_equivalent_data()
+{
+    QTest::addColumn<QString>("sphere");
+    QTest::addColumn<QString>("cylinder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("both negative") << "-1.25" << "-0.50" << "-1.50";
+    QTest::newRow("the form's example") << "+0.50" << "-3.00" << "-1.00";
+    QTest::newRow("hyperopic") << "+0.25" << "0" << "+0.25";
+    QTest::newRow("zero has no sign") << "0.00" << "0.00" << "0.00";
+    QTest::newRow("an eighth rounds away from zero") << "-1.00" << "-0.25" << "-1.13";
+    QTest::newRow("full-width digits") << "-１.００" << "-0.50" << "-1.25";
+    QTest::newRow("cylinder empty") << "-1.00" << "" << "-";
+    QTest::newRow("sphere unreadable") << "-1.0O" << "-0.50" << "-";
+    QTest::newRow("sphere not finite") << "-inf" << "-0.50" << "-";
+}
+
+void TestGrowth::computes_the_spherical_equivalent()
+{
+    QFETCH(QString, sphere);
+    QFETCH(QString, cylinder);
+    QFETCH(QString, expected);
+
+    const Record exam = record({{"date", "2023-05-01"},
+                                {"sphere_right", qPrintable(sphere)},
+                                {"cylinder_right", qPrintable(cylinder)},
+                                {"sphere_left", qPrintable(sphere)}});
+    const GrowthReport report = growth_report(QStringLiteral("2015-01-01"), {exam}, day("2023-05-01"));
+    QCOMPARE(signed_text(report.exams.at(0).se[RIGHT]), expected);
+    // The left cylinder is missing altogether: not computed.
+    QCOMPARE(signed_text(report.exams.at(0).se[LEFT]), QStringLiteral("-"));
+}
+
+void TestGrowth::shows_acuity_with_its_log_chart_decimal_data()
+{
+    QTest::addColumn<std::optional<QString>>("typed");
+    QTest::addColumn<QString>("expected");
+
+    const char* const decimals[] = {"0.1", "0.12", "0.15", "0.2", "0.25", "0.3", "0.4",
+                                    "0.5", "0.6",  "0.8",  "1.0", "1.2",  "1.5", "2.0"};
+    for (int tenths = 40; tenths <= 53; ++tenths) {
+        const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        QTest::newRow(qPrintable(typed)) << std::optional<QString>(typed)
+                                         << typed + QStringLiteral(" (") + decimals[tenths - 40] + ")";
+    }
+    QTest::newRow("trailing zero kept as typed") << std::optional<QString>("4.80") << "4.80 (0.6)";
+    QTest::newRow("spaces kept as typed") << std::optional<QString>(" 4.8") << " 4.8 (0.6)";
+    QTest::newRow("beyond the chart") << std::optional<QString>("5.4") << "5.4";
+    QTest::newRow("below the chart") << std::optional<QString>("3.9") << "3.9";
+    QTest::newRow("between two lines") << std::optional<QString>("4.85") << "4.85";
+    QTest::newRow("already decimal") << std::optional<QString>("0.6") << "0.6";
+    QTest::newRow("unreadable") << std::optional<QString>("4.8-") << "4.8-";
+    QTest::newRow("empty") << std::optional<QString>("") << "-";
+    QTest::newRow("missing") << std::optional<QString>() << "-";
+}
+
+void TestGrowth::shows_acuity_with_its_log_chart_decimal()
+{
+    QFETCH(std::optional<QString>, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(acuity_text(typed), expected);
+}
+
+void TestGrowth::gives_rates_only_six_months_apart_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("axl_rate");
+    QTest::addColumn<QString>("se_rate");
+
+    // Axial length 23.00 -> 23.10 mm, SE -1.00 -> -1.50 D.
+    // 212 days: 0.10 * 365.25 / 212 = 0.1723; -0.50 * 365.25 / 212 = -0.8614.
+    QTest::newRow("5 months: left out") << "2023-01-10" << "2023-06-10" << "-" << "-";
+    QTest::newRow("7 months: given") << "2023-01-10" << "2023-08-10" << "+0.17" << "-0.86";
+    // 181 days: 0.10 * 365.25 / 181 = 0.2018; -0.50 * 365.25 / 181 = -1.0090.
+    QTest::newRow("6 months to the month end: given") << "2023-01-31" << "2023-07-31" << "+0.20" << "-1.01";
+    QTest::newRow("a day short of 6 months") << "2023-01-31" << "2023-07-30" << "-" << "-";
+    // 182 days, the later one on a leap day: 0.10 * 365.25 / 182 = 0.2007.
+    QTest::newRow("6 months to a leap day") << "2023-08-31" << "2024-02-29" << "+0.20" << "-1.00";
+}
+
+void TestGrowth::gives_rates_only_six_months_apart()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, axl_rate);
+    QFETCH(QString, se_rate);
+
+    // Entered newest first, as the form stores them.
+    const std::vector<Record> records = {
+        record({{"date", qPrintable(to)}, {"axl_right", "23.10"}, {"sphere_right", "-1.50"}, {"cylinder_right", "0"}}),
+        record({{"date", qPrintable(from)}, {"axl_right", "23.00"}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}}),
+    };
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2024-06-01"));
+    QCOMPARE(report.exams.at(0).date_text, from);
+    QCOMPARE(signed_rate_text(report.exams.at(0).axl_rate[RIGHT]), QStringLiteral("-"));
+    QCOMPARE(signed_rate_text(report.exams.at(1).axl_rate[RIGHT]), axl_rate);
+    QCOMPARE(signed_rate_text(report.exams.at(1).se_rate[RIGHT]), se_rate);
+    QCOMPARE(signed_rate_text(report.exams.at(1).axl_rate[LEFT]), QStringLiteral("-"));
+}
+
+void TestGrowth::rates_a_child_seen_every_three_months()
+{
+    // Each exam is compared with the latest one at least 6 months before it.
+    const std::vector<Record> records = {
+        record({{"date", "2023-10-01"}, {"axl_left", "23.30"}}),
+        record({{"date", "2023-07-01"}, {"axl_left", "23.10"}}),
+        record({{"date", "2023-04-01"}, {"axl_left", "23.05"}}),
+        record({{"date", "2023-01-01"}, {"axl_left", "23.00"}}),
+    };
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2023-10-01"));
+    QStringList rates;
+    for (const GrowthExam& exam : report.exams)
+        rates << signed_rate_text(exam.axl_rate[LEFT]);
+    // 01-01 -> 07-01: 181 days, 0.10 * 365.25 / 181 = 0.2018.
+    // 04-01 -> 10-01: 183 days, 0.25 * 365.25 / 183 = 0.4990.
+    QCOMPARE(rates, QStringList({"-", "-", "+0.20", "+0.50"}));
+    QCOMPARE(report.assessment[LEFT].axl_rate->from, day("2023-04-01"));
+}
+
+void TestGrowth::orders_exams_by_date_with_undated_ones_last()
+{
+    const std::vector<Record> records = {
+        record({{"date", "2023-05-01"}, {"time", "10:00"}, {"notes", "b"}}),
+        record({{"notes", "no date"}}),
+        record({{"date", "2023/01/01"}, {"notes", "not a date"}}),
+        record({{"date", "2023-05-01"}, {"time", "09:00"}, {"notes", "a"}}),
+        record({{"date", "2022-01-01"}, {"notes", "first"}}),
+    };
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2023-06-01"));
+    QStringList dates;
+    for (const GrowthExam& exam : report.exams)
+        dates << exam.date_text;
+    QCOMPARE(dates, QStringList({"2022-01-01", "2023-05-01", "2023-05-01", "", "2023/01/01"}));
+    QCOMPARE(report.exams.at(1).date, day("2023-05-01"));
+    QVERIFY(!report.exams.at(4).date.isValid());
+    // The next check counts from the latest dated exam.
+    QCOMPARE(report.next_check->date, day("2023-11-01"));
+}
+
+void TestGrowth::follows_the_reference_curve()
+{
+    // 23.68938 - 6.912471 e^(-0.3322147 age): e^-1.99329 = 0.13625, e^-2.98993
+    // = 0.05029, e^-3.98658 = 0.01856.
+    QCOMPARE(hundredths(reference_axial_length(6)), 2275L);
+    QCOMPARE(hundredths(reference_axial_length(9)), 2334L);
+    QCOMPARE(hundredths(reference_axial_length(12)), 2356L);
+    // Its slope 6.912471 * 0.3322147 e^(-0.3322147 age) = 2.29643 e^(...).
+    QCOMPARE(hundredths(reference_axial_growth(6)), 31L);
+    QCOMPARE(hundredths(reference_axial_growth(9)), 12L);
+    QCOMPARE(hundredths(reference_axial_growth(11)), 6L);
+}
+
+void TestGrowth::assesses_at_each_boundary_data()
+{
+    QTest::addColumn<double>("axl_per_year");
+    QTest::addColumn<double>("mid_age");
+    QTest::addColumn<double>("se_per_year");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<bool>("warns");
+
+    const QString within = QStringLiteral("变化在参考范围内");
+    const QString axial = QStringLiteral("眼轴增长快于同龄非近视儿童");
+    const QString myopia = QStringLiteral("近视进展较快");
+    // At 9 the reference grows 0.12 mm a year; 0.10 above it is still within.
+    QTest::newRow("axial 0.10 above") << 0.22 << 9.0 << 0.0 << within << false;
+    QTest::newRow("axial 0.11 above") << 0.23 << 9.0 << 0.0 << axial << true;
+    // At 6 the reference grows 0.31 mm a year.
+    QTest::newRow("axial at 6, 0.10 above") << 0.41 << 6.0 << 0.0 << within << false;
+    QTest::newRow("axial at 6, 0.11 above") << 0.42 << 6.0 << 0.0 << axial << true;
+    QTest::newRow("SE -0.50 a year") << 0.0 << 9.0 << -0.50 << within << false;
+    QTest::newRow("SE -0.51 a year") << 0.0 << 9.0 << -0.51 << myopia << true;
+    QTest::newRow("SE +0.60 a year") << 0.0 << 9.0 << 0.60 << within << false;
+    QTest::newRow("both") << 0.30 << 9.0 << -0.75 << axial + "，" + myopia << true;
+    // Outside 6-18 the curve is not used at all.
+    QTest::newRow("axial fast at 5.9") << 1.0 << 5.9 << 0.0 << within << false;
+}
+
+void TestGrowth::assesses_at_each_boundary()
+{
+    QFETCH(double, axl_per_year);
+    QFETCH(double, mid_age);
+    QFETCH(double, se_per_year);
+    QFETCH(QString, verdict);
+    QFETCH(bool, warns);
+
+    const Assessment assessment = assess(rate("2023-01-10", "2023-08-10", axl_per_year), mid_age,
+                                         rate("2023-01-10", "2023-08-10", se_per_year));
+    QCOMPARE(assessment.warns(), warns);
+    const QString line = assessment_line(assessment, RIGHT);
+    QVERIFY2(line.startsWith(QStringLiteral("右眼：") + verdict + QStringLiteral("（")), qPrintable(line));
+}
+
+void TestGrowth::words_the_figures_an_assessment_rests_on()
+{
+    const Assessment axial_only = assess(rate("2023-01-10", "2023-08-10", 0.23), 9.0, std::nullopt);
+    QCOMPARE(assessment_line(axial_only, RIGHT),
+             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童（眼轴 2023-01-10 至 2023-08-10 年增长 +0.23 mm/年，"
+                            "同龄非近视儿童参考 +0.12 mm/年（9.0岁））"));
+
+    const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.14), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
+    QCOMPARE(assessment_line(both, LEFT),
+             QStringLiteral("左眼：变化在参考范围内（眼轴 2022-03-01 至 2023-03-01 年增长 +0.14 mm/年，同龄非近视儿童参考 "
+                            "+0.04 mm/年（12.3岁）；等效球镜 2022-09-01 至 2023-03-01 年变化 -0.50 D/年）"));
+
+    const Assessment too_young = assess(rate("2018-01-01", "2019-01-01", 0.5), 4.5, std::nullopt);
+    QCOMPARE(assessment_line(too_young, RIGHT),
+             QStringLiteral("右眼：变化在参考范围内（眼轴 2018-01-01 至 2019-01-01 年增长 +0.50 mm/年，"
+                            "参考曲线只适用于6-18岁，未作比较）"));
+
+    QCOMPARE(assessment_line(assess(std::nullopt, std::nullopt, std::nullopt), LEFT),
+             QStringLiteral("左眼：没有相隔6个月以上、可比较的两次检查，暂不评估"));
+}
+
+void TestGrowth::leaves_the_axial_comparison_without_an_age()
+{
+    // 2022-09-01 -> 2023-09-01: 365 days; 0.60 * 365.25 / 365 = 0.6004 mm and
+    // -1.00 * 365.25 / 365 = -1.0007 D a year.
+    const std::vector<Record> records = {
+        record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
+        record({{"date", "2022-09-01"}, {"axl_right", "23.50"}, {"sphere_right", "-1.00"}, {"cylinder_right", "-0.50"}}),
+    };
+    const GrowthReport report = growth_report(std::nullopt, records, day("2023-09-01"));
+    const Assessment& right = report.assessment[RIGHT];
+    QVERIFY(!right.mid_age);
+    QVERIFY(!right.axial_fast);
+    QVERIFY(right.myopia_fast);
+    QCOMPARE(assessment_line(right, RIGHT),
+             QStringLiteral("右眼：近视进展较快（眼轴 2022-09-01 至 2023-09-01 年增长 +0.60 mm/年，没有生日，"
+                            "未与同龄参考比较；等效球镜 2022-09-01 至 2023-09-01 年变化 -1.00 D/年）"));
+    // The same records with a birthday: the child is 3287 and 3652 days old,
+    // 9.4990 years halfway; the reference grows 2.29643 e^-3.15571 = 0.0978
+    // mm a year there, so 0.60 is fast.
+    const GrowthReport dated = growth_report(QStringLiteral("2013-09-01"), records, day("2023-09-01"));
+    QVERIFY(dated.assessment[RIGHT].axial_fast);
+    QCOMPARE(hundredths(*dated.assessment[RIGHT].reference_growth), 10L);
+}
+
+void TestGrowth::sets_the_next_check_date_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("earlier_sphere");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QString>("expected");
+
+    const QString overdue = QStringLiteral("  已超过建议检查时间");
+    // One exam only: nothing warns, so six months on.
+    QTest::newRow("6 months, across the year end") << "" << "2023-08-15" << "" << "2023-09-01"
+                                                  << "建议下次检查日期: 2024-02-15";
+    QTest::newRow("6 months to a leap day") << "" << "2023-08-31" << "" << "2023-09-01"
+                                           << "建议下次检查日期: 2024-02-29";
+    QTest::newRow("on the date itself") << "" << "2023-08-15" << "" << "2024-02-15"
+                                       << "建议下次检查日期: 2024-02-15";
+    QTest::newRow("the day after") << "" << "2023-08-15" << "" << "2024-02-16"
+                                  << "建议下次检查日期: 2024-02-15" + overdue;
+    // SE -1.00 -> -2.00 over 184 days: -1.98 D a year warns, so three months.
+    QTest::newRow("3 months after a warning, across the year end")
+        << "2023-04-30" << "2023-10-31" << "-1.00" << "2023-11-01" << "建议下次检查日期: 2024-01-31";
+    // SE -1.75 -> -2.00 over 184 days: -0.4963, shown -0.50 D a year, does not warn.
+    QTest::newRow("6 months when nothing warns")
+        << "2023-04-30" << "2023-10-31" << "-1.75" << "2023-11-01" << "建议下次检查日期: 2024-04-30";
+    QTest::newRow("no dated exam") << "" << "" << "" << "2023-11-01" << "建议下次检查日期: -（没有带日期的检查记录）";
+}
+
+void TestGrowth::sets_the_next_check_date()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, latest);
+    QFETCH(QString, earlier_sphere);
+    QFETCH(QString, today);
+    QFETCH(QString, expected);
+
+    std::vector<Record> records;
+    if (!latest.isEmpty())
+        records.push_back(record({{"date", qPrintable(latest)}, {"sphere_right", "-2.00"}, {"cylinder_right", "0"}}));
+    else
+        records.push_back(record({{"notes", "undated"}}));
+    if (!earlier.isEmpty()) {
+        records.push_back(record(
+            {{"date", qPrintable(earlier)}, {"sphere_right", qPrintable(earlier_sphere)}, {"cylinder_right", "0"}}));
+    }
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day(qPrintable(today)));
+    QCOMPARE(next_check_text(report.next_check), expected);
+}
+
+QTEST_GUILESS_MAIN(TestGrowth)
+#include "test_growth.moc"

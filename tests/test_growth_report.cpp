@@ -1,0 +1,518 @@
+// The growth report window: opened from the menu bar, what it shows for the
+// files on disk, that it only reads them, and its charts as drawn.
+#include "app/main_window.h"
+#include "chart/age_chart.h"
+#include "chart/age_chart_widget.h"
+#include "report/growth_report_dialog.h"
+#include "store/clock.h"
+#include "support/clock_sources.h"
+#include "support/data_files.h"
+#include "support/file_texts.h"
+#include "support/modal_answerer.h"
+#include "support/temp_data_dir.h"
+#include "ui/style_sheet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+const QByteArray TWO_CHILDREN = on_disk(R"([
+  {
+    "id": "20230101080000",
+    "name": "小明",
+    "gender": "男",
+    "birthday": "2014-05-31",
+    "note": ""
+  },
+  {
+    "id": "20230101080001",
+    "name": "小红",
+    "gender": "女",
+    "birthday": "2016-03-10",
+    "note": ""
+  }
+])");
+const QString MING_RECORDS = QStringLiteral("records_20230101080000.json");
+const QString HONG_RECORDS = QStringLiteral("records_20230101080001.json");
+
+// Stored newest first, with a record without a date, an unreadable axial
+// length, a missing left cylinder and a key the program does not know.
+const QByteArray MING_FILE = on_disk(R"([
+  {
+    "date": "2023-12-01",
+    "naked_right": "4.8",
+    "naked_left": "4.9",
+    "sphere_right": "-1.50",
+    "sphere_left": "-1.00",
+    "cylinder_right": "-0.50",
+    "axl_right": "24.30",
+    "axl_left": "23.90",
+    "id": "20231201090000"
+  },
+  {
+    "naked_right": "4.6",
+    "id": "20231115090000"
+  },
+  {
+    "date": "2023-08-31",
+    "naked_right": "4.9",
+    "naked_left": "5.0",
+    "sphere_right": "-1.00",
+    "sphere_left": "-0.75",
+    "cylinder_right": "-0.50",
+    "cylinder_left": "-0.25",
+    "axl_right": "24.00",
+    "axl_left": "23.80",
+    "id": "20230831090000"
+  },
+  {
+    "date": "2023-02-28",
+    "naked_right": "5.0",
+    "naked_left": "4.85",
+    "sphere_right": "-0.50",
+    "sphere_left": "-0.50",
+    "cylinder_right": "-0.50",
+    "cylinder_left": "-0.25",
+    "axl_right": "23.70",
+    "axl_left": "abc",
+    "hand_added": 7,
+    "id": "20230228090000"
+  }
+])");
+
+const QByteArray HONG_FILE = on_disk(R"([
+  {
+    "date": "2023-06-01",
+    "naked_right": "5.1",
+    "naked_left": "5.2",
+    "id": "20230601090000"
+  }
+])");
+
+// Born 2014-05-31. Ages: 2023-02-28 is 105 months on (the 31st falls back to
+// February's last day), 2023-08-31 is 111, 2023-12-01 is 114 (12-31 not yet).
+// SE = S + C / 2: -0.50 - 0.25 = -0.75; -0.50 - 0.125 = -0.625 -> -0.63;
+// -1.25; -0.875 -> -0.88; -1.75; the last left cylinder is missing.
+// 2023-02-28 -> 2023-08-31 is 184 days (at least six months: 08-28):
+// axial +0.30 * 365.25 / 184 = +0.5955, SE -0.50 -> -0.9925 and -0.25 -> -0.4963.
+// 2023-12-01 is only three months after 08-31, so it counts from 02-28,
+// 276 days back: axial +0.60 -> +0.7940, SE -1.00 -> -1.3234.
+const QList<QStringList> MING_ROWS = {
+    {"2023-02-28", "8岁9个月", "5.0 (1.0)", "4.85", "-0.75", "-0.63", "23.70", "abc", "-", "-", "-", "-"},
+    {"2023-08-31", "9岁3个月", "4.9 (0.8)", "5.0 (1.0)", "-1.25", "-0.88", "24.00", "23.80", "+0.60", "-", "-0.99",
+     "-0.50"},
+    {"2023-12-01", "9岁6个月", "4.8 (0.6)", "4.9 (0.8)", "-1.75", "-", "24.30", "23.90", "+0.79", "-", "-1.32", "-"},
+    {"-", "-", "4.6 (0.4)", "-", "-", "-", "-", "-", "-", "-", "-", "-"},
+};
+
+QList<QStringList> table_texts(const QTableWidget* table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("<none>"));
+        rows << cells;
+    }
+    return rows;
+}
+
+// Every file of the data directory, byte for byte.
+std::map<QString, QByteArray> data_files()
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : data_dir_entries())
+        files[name] = read_data_file(name);
+    return files;
+}
+
+void write_two_children(const TempDataDir& data)
+{
+    data.write(QStringLiteral("children.json"), TWO_CHILDREN);
+    data.write(MING_RECORDS, MING_FILE);
+    data.write(HONG_RECORDS, HONG_FILE);
+}
+
+bool shown_in(const QWidget* widget, const QWidget* window)
+{
+    return widget->isVisibleTo(window);
+}
+
+// The chart as the window would draw it, on an image of its own.
+struct Drawn {
+    QImage image;
+    AgeChart::Frame frame;
+};
+
+Drawn draw(const AgeChart& chart, QSize size = QSize(800, 420))
+{
+    Drawn drawn{QImage(size, QImage::Format_RGB32), {}};
+    drawn.image.fill(Qt::white);
+    QPainter painter(&drawn.image);
+    chart.paint(painter, QRectF(QPointF(0, 0), size));
+    drawn.frame = chart.frame(painter, QRectF(QPointF(0, 0), size));
+    return drawn;
+}
+
+int colour_distance(QRgb a, const QColor& b)
+{
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+}
+
+// Centres of the point markers of `colour` within `plot`: columns where that
+// colour runs at least 6 pixels high (a marker is 8 across, a line 2), grouped.
+QList<double> marker_centres(const QImage& image, const QColor& colour, const QRectF& plot)
+{
+    QList<double> centres;
+    int run_start = -1;
+    const QRect area = plot.toAlignedRect().intersected(image.rect());
+    for (int x = area.left(); x <= area.right() + 1; ++x) {
+        int height = 0;
+        for (int y = area.top(); x <= area.right() && y <= area.bottom(); ++y) {
+            if (colour_distance(image.pixel(x, y), colour) < 40)
+                ++height;
+        }
+        const bool marker = height >= 6;
+        if (marker && run_start < 0)
+            run_start = x;
+        if (!marker && run_start >= 0) {
+            centres << (run_start + x - 1) / 2.0;
+            run_start = -1;
+        }
+    }
+    return centres;
+}
+
+} // namespace
+
+class TestGrowthReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ModalAnswerer::close_all_modals();
+        Clock::reset();
+    }
+
+    void opens_from_the_view_menu_on_the_analysis_child();
+    void shows_every_exam_of_a_fixture_child();
+    void shows_the_header_assessment_and_next_check();
+    void asks_for_a_birthday_when_there_is_none_data();
+    void asks_for_a_birthday_when_there_is_none();
+    void says_to_add_a_child_when_there_is_none();
+    void reads_the_files_afresh_when_the_child_changes();
+    void writes_nothing();
+    void reports_a_file_it_cannot_read();
+    void draws_a_point_at_its_true_age();
+    void draws_the_reference_through_its_value_at_nine();
+};
+
+void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
+{
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const QList<QMenu*> menus = window.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+    QMenu* view_menu = nullptr;
+    for (QMenu* menu : menus) {
+        if (menu->title() == QStringLiteral("查看"))
+            view_menu = menu;
+    }
+    QVERIFY(view_menu);
+    QCOMPARE(view_menu->actions().size(), 1);
+    QCOMPARE(view_menu->actions().at(0)->text(), QStringLiteral("成长报告…"));
+    QCOMPARE(view_menu->actions().at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+
+    window.analysis_child_combo->setCurrentIndex(1);
+    struct Seen {
+        bool shown = false;
+        QString title;
+        bool modal = false;
+        bool styled = false;
+        QString child;
+        QString header;
+    };
+    auto seen = std::make_shared<Seen>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        auto* dialog = qobject_cast<GrowthReportDialog*>(modal);
+        if (dialog) {
+            *seen = {true, dialog->windowTitle(), dialog->isModal(), dialog->styleSheet() == STYLE_SHEET,
+                     dialog->child_combo->currentText(), dialog->header_label->text()};
+        }
+        modal->close();
+    });
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("成长报告"));
+    QVERIFY(seen->modal);
+    QVERIFY(seen->styled);
+    QCOMPARE(seen->child, QStringLiteral("小红"));
+    QCOMPARE(seen->header, QStringLiteral("姓名: 小红    性别: 女    生日: 2016-03-10    今天年龄: 7岁11个月"));
+    // The five tabs stay as they were.
+    QCOMPARE(window.tabs->count(), 5);
+}
+
+void TestGrowthReport::shows_every_exam_of_a_fixture_child()
+{
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+
+    QStringList headers;
+    for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
+        headers << dialog.exam_table->horizontalHeaderItem(column)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "等效球镜 SE 右 (D)",
+                                   "等效球镜 SE 左 (D)", "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴年增长 右 (mm/年)",
+                                   "眼轴年增长 左 (mm/年)", "SE 年变化 右 (D/年)", "SE 年变化 左 (D/年)"}));
+    QCOMPARE(table_texts(dialog.exam_table), MING_ROWS);
+    // The table never scrolls on its own: every row is in view.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect last_row = dialog.exam_table->visualItemRect(dialog.exam_table->item(3, 0));
+    QVERIFY(dialog.exam_table->viewport()->rect().contains(last_row));
+}
+
+void TestGrowthReport::shows_the_header_assessment_and_next_check()
+{
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    dialog.show();
+
+    // 2014-05-31 -> 2024-03-02: 117 completed months.
+    QCOMPARE(dialog.header_label->text(),
+             QStringLiteral("姓名: 小明    性别: 男    生日: 2014-05-31    今天年龄: 9岁9个月"));
+    QVERIFY(!shown_in(dialog.birthday_note_label, &dialog));
+    QVERIFY(shown_in(dialog.charts_widget, &dialog));
+    // Right: halfway through 02-28 -> 12-01 the child is 3333 days old, 9.13
+    // years; the curve grows 2.29643 e^(-0.3322147 * 9.1253) = 0.1108 mm a year.
+    // Left: no axial interval (its first value is unreadable); SE -0.4963
+    // shows as -0.50 and is within.
+    QCOMPARE(dialog.assessment_label->text(),
+             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快（眼轴 2023-02-28 至 2023-12-01 年增长 +0.79 "
+                            "mm/年，同龄非近视儿童参考 +0.11 mm/年（9.1岁）；等效球镜 2023-02-28 至 2023-12-01 年变化 "
+                            "-1.32 D/年）\n"
+                            "左眼：变化在参考范围内（等效球镜 2023-02-28 至 2023-08-31 年变化 -0.50 D/年）"));
+    // A warning brings the next check to three months after 2023-12-01.
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01  已超过建议检查时间"));
+    QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Yii, Ophthalmic Physiol Opt 2023;43:1412–1418 (CC BY)")));
+    QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Tricard et al., Br J Ophthalmol 2021")));
+    QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Cho & Cheung, ROMIO")));
+    QVERIFY(dialog.sources_label->text().contains(QStringLiteral("GB/T 11533")));
+    QCOMPARE(dialog.disclaimer_label->text(), QStringLiteral("本报告仅供参考，不能代替医生的诊断。"));
+    // The disclaimer is the last thing in the report.
+    const QWidget* report = dialog.report_widget;
+    for (const QLabel* label : report->findChildren<QLabel*>()) {
+        if (label != dialog.disclaimer_label && shown_in(label, &dialog))
+            QVERIFY2(label->mapTo(report, QPoint(0, 0)).y() < dialog.disclaimer_label->mapTo(report, QPoint(0, 0)).y(),
+                     qPrintable(label->text()));
+    }
+}
+
+void TestGrowthReport::asks_for_a_birthday_when_there_is_none_data()
+{
+    QTest::addColumn<QByteArray>("birthday_member");
+    QTest::addColumn<QString>("shown_birthday");
+    QTest::newRow("missing") << QByteArray() << "-";
+    QTest::newRow("not a date") << QByteArray(",\n    \"birthday\": \"2014/05/31\"") << "2014/05/31";
+    QTest::newRow("empty") << QByteArray(",\n    \"birthday\": \"\"") << "-";
+}
+
+void TestGrowthReport::asks_for_a_birthday_when_there_is_none()
+{
+    QFETCH(QByteArray, birthday_member);
+    QFETCH(QString, shown_birthday);
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"20230101080000\",\n    \"name\": \"小明\",\n    \"gender\": \"男\""
+                       + birthday_member + "\n  }\n]"));
+    data.write(MING_RECORDS, MING_FILE);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    dialog.show();
+
+    QCOMPARE(dialog.header_label->text(),
+             QStringLiteral("姓名: 小明    性别: 男    生日: %1    今天年龄: -").arg(shown_birthday));
+    QVERIFY(shown_in(dialog.birthday_note_label, &dialog));
+    QVERIFY(dialog.birthday_note_label->text().contains(QStringLiteral("出生日期")));
+    QVERIFY(!shown_in(dialog.charts_widget, &dialog));
+    // Everything else stays; only the ages and the axial comparison go.
+    QList<QStringList> expected = MING_ROWS;
+    for (QStringList& row : expected)
+        row[1] = QStringLiteral("-");
+    QCOMPARE(table_texts(dialog.exam_table), expected);
+    QVERIFY(dialog.assessment_label->text().contains(QStringLiteral("没有生日，未与同龄参考比较")));
+    QVERIFY(dialog.assessment_label->text().startsWith(QStringLiteral("右眼：近视进展较快（")));
+    QCOMPARE(dialog.disclaimer_label->text(), QStringLiteral("本报告仅供参考，不能代替医生的诊断。"));
+}
+
+void TestGrowthReport::says_to_add_a_child_when_there_is_none()
+{
+    TempDataDir data;
+    const auto box = ModalAnswerer::watch_next_modal();
+    GrowthReportDialog dialog(nullptr, QString());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QVERIFY(shown_in(dialog.no_children_label, &dialog));
+    QCOMPARE(dialog.no_children_label->text(), QStringLiteral("请先添加孩子"));
+    QVERIFY(!shown_in(dialog.report_widget, &dialog));
+    QCOMPARE(dialog.child_combo->count(), 0);
+    QTest::qWait(50);
+    QVERIFY(!box->shown);
+    QVERIFY(data_dir_entries().isEmpty());
+}
+
+void TestGrowthReport::reads_the_files_afresh_when_the_child_changes()
+{
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("nobody of that name"));
+    dialog.show();
+    QCOMPARE(dialog.child_combo->currentText(), QStringLiteral("小明"));
+    QCOMPARE(dialog.exam_table->rowCount(), 4);
+
+    data.write(HONG_RECORDS, on_disk("[\n  {\n    \"date\": \"2023-07-01\",\n    \"naked_right\": \"4.2\",\n"
+                                     "    \"id\": \"1\"\n  }\n]"));
+    dialog.child_combo->setCurrentIndex(1);
+    QCOMPARE(table_texts(dialog.exam_table),
+             QList<QStringList>({{"2023-07-01", "7岁3个月", "4.2 (0.15)", "-", "-", "-", "-", "-", "-", "-", "-",
+                                  "-"}}));
+
+    data.write(MING_RECORDS, on_disk("[]"));
+    dialog.child_combo->setCurrentIndex(0);
+    QCOMPARE(dialog.exam_table->rowCount(), 0);
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: -（没有带日期的检查记录）"));
+}
+
+void TestGrowthReport::writes_nothing()
+{
+    TempDataDir data;
+    write_two_children(data);
+    const std::map<QString, QByteArray> before = data_files();
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto switched = std::make_shared<bool>(false);
+        ModalAnswerer::on_next_modal([switched](QWidget* modal) {
+            auto* dialog = qobject_cast<GrowthReportDialog*>(modal);
+            if (dialog) {
+                dialog->child_combo->setCurrentIndex(1);
+                dialog->child_combo->setCurrentIndex(0);
+                *switched = dialog->exam_table->rowCount() == 4;
+            }
+            modal->close();
+        });
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(*switched);
+    }
+    QVERIFY(data_files() == before);
+}
+
+void TestGrowthReport::reports_a_file_it_cannot_read()
+{
+    TempDataDir data;
+    write_two_children(data);
+    const QByteArray damaged("[{\"date\": \"2023-");
+    data.write(MING_RECORDS, damaged);
+    const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    QTRY_VERIFY(box->shown);
+    QCOMPARE(box->title, QStringLiteral("错误"));
+    QVERIFY2(box->text.contains(data.native_file(MING_RECORDS)), qPrintable(box->text));
+    QCOMPARE(dialog.header_label->text(), QStringLiteral("检查记录读取失败，请检查数据文件"));
+    dialog.show();
+    QVERIFY(!shown_in(dialog.exam_table, &dialog));
+    QCOMPARE(data.read(MING_RECORDS), damaged);
+
+    // The other child still gets a report.
+    dialog.child_combo->setCurrentIndex(1);
+    QVERIFY(shown_in(dialog.exam_table, &dialog));
+    QCOMPARE(dialog.exam_table->rowCount(), 1);
+}
+
+void TestGrowthReport::draws_a_point_at_its_true_age()
+{
+    TempDataDir data;
+    // Born 2015-01-01: ages 8.000 (2922 days), 8.498 (3104) and 9.999 (3652),
+    // all at the same axial length so the line between them is flat.
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"7\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
+                       "    \"birthday\": \"2015-01-01\"\n  }\n]"));
+    data.write(QStringLiteral("records_7.json"),
+               records_file({"  {\n    \"date\": \"2024-12-31\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"3\"\n  }",
+                             "  {\n    \"date\": \"2023-07-02\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"2\"\n  }",
+                             "  {\n    \"date\": \"2023-01-01\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"1\"\n  }"}));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    const Drawn drawn = draw(dialog.axial_chart->chart());
+
+    const QRectF& plot = drawn.frame.plot;
+    const QList<double> centres = marker_centres(drawn.image, AgeChart::RIGHT_COLOUR, plot);
+    QCOMPARE(centres.size(), 3);
+    // The axis runs over whole years with a margin, 7 to 11: the middle exam,
+    // half a year after the first, lies an eighth further along, not halfway
+    // to the last one.
+    QCOMPARE(drawn.frame.first_age, 7.0);
+    QCOMPARE(drawn.frame.last_age, 11.0);
+    const double ages[] = {2922 / 365.25, 3104 / 365.25, 3652 / 365.25};
+    for (int i = 0; i < 3; ++i) {
+        const double expected = plot.left() + (ages[i] - 7.0) / 4.0 * plot.width();
+        QVERIFY2(std::fabs(centres[i] - expected) <= 1.5,
+                 qPrintable(QStringLiteral("marker %1 at %2, expected %3").arg(i).arg(centres[i]).arg(expected)));
+    }
+    QVERIFY(centres[1] - centres[0] < (centres[2] - centres[0]) * 0.3);
+}
+
+void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
+{
+    // Points at 8 and 10 keep the axis at 7-11 and stay far above the curve.
+    AgeChart chart;
+    chart.right = {{8.0, 25.0}, {10.0, 25.0}};
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"7\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
+                       "    \"birthday\": \"2015-01-01\"\n  }\n]"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    chart.reference = dialog.axial_chart->chart().reference;
+    const Drawn drawn = draw(chart);
+
+    // AL(9) = 23.68938 - 6.912471 e^-2.98993 = 23.68938 - 0.34763 = 23.34175.
+    const QPointF on_curve = drawn.frame.at(9.0, 23.34175);
+    const auto nearest_distance = [&drawn](const QPointF& at) {
+        int best = 1000;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint pixel(static_cast<int>(at.x()), static_cast<int>(std::lround(at.y())) + dy);
+            best = std::min(best, colour_distance(drawn.image.pixel(pixel), AgeChart::REFERENCE_COLOUR));
+        }
+        return best;
+    };
+    QVERIFY2(nearest_distance(on_curve) < 40, qPrintable(QString::number(nearest_distance(on_curve))));
+    // A tenth of a millimetre off the curve there is no curve.
+    QVERIFY(nearest_distance(drawn.frame.at(9.0, 23.44175)) > 100);
+    QVERIFY(nearest_distance(drawn.frame.at(9.0, 23.24175)) > 100);
+    // Its legend names the reference.
+    QCOMPARE(dialog.axial_chart->chart().reference_name, QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"));
+}
+
+QTEST_MAIN(TestGrowthReport)
+#include "test_growth_report.moc"

@@ -1,0 +1,220 @@
+// The PDF report: its text can be found and copied, its fonts travel with it,
+// and a page break never cuts a table row.
+#include "printout/child_report.h"
+#include "printout/page_flow.h"
+#include "printout/pdf_report.h"
+#include "store/store_error.h"
+#include "support/data_files.h"
+#include "support/export_fixture.h"
+#include "support/temp_data_dir.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What a poppler tool prints for `pdf`; a test failure when it cannot run.
+QString poppler(const QString& tool, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        qWarning("%s is missing: install poppler-utils", qPrintable(tool));
+        return QString();
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdf_text(const QString& pdf, int page = 0)
+{
+    QStringList arguments;
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return poppler(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+}
+
+int page_count(const QString& pdf)
+{
+    const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// `count` records of every field, each with a note of `note_lines` lines.
+QByteArray many_records(int count, int note_lines)
+{
+    QByteArray records = "[";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray date = QDate(2020, 1, 1).addDays(i * 30).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        records += QByteArray(i ? "," : "") + "{\"date\": \"" + date + "\", \"location\": \"眼科中心\"";
+        for (const char* key : {"naked_right", "naked_left", "sphere_right", "sphere_left", "axl_right", "axl_left",
+                                "k1_right", "k1_left", "cct_right", "cct_left", "rt_right", "rt_left"})
+            records += QByteArray(", \"") + key + "\": \"1." + QByteArray::number(i) + "\"";
+        QByteArray note;
+        for (int line = 1; line <= note_lines; ++line)
+            note += "第 " + QByteArray::number(line) + " 行\\n";
+        records += ", \"notes\": \"" + note + "完\", \"id\": \"r" + QByteArray::number(i) + "\"}";
+    }
+    return records + "]";
+}
+
+} // namespace
+
+class TestPdfReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void report_text_can_be_found_and_copied()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("报告.pdf"));
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+
+        const QString text = pdf_text(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+        for (const QString& expected :
+             {QStringLiteral("小明"), QStringLiteral("2024-09-02"), QStringLiteral("2024-01-05"),
+              QStringLiteral("市眼科医院"), QStringLiteral("视力检查报告"), QStringLiteral("报告生成日期"),
+              QStringLiteral("2026-12-24"), QStringLiteral("眼轴长(AXL)"), QStringLiteral("角膜散光(ΔK)"),
+              QStringLiteral("中央角膜厚度(CCT)"), QStringLiteral("μm"), QStringLiteral("第二行"),
+              // The growth part: age, table, chart, assessment, next check and sources.
+              QStringLiteral("10岁9个月"), QStringLiteral("成长概况"), QStringLiteral("4.6 (0.4)"),
+              QStringLiteral("眼轴长度曲线"), QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"), QStringLiteral("变化评估"),
+              QStringLiteral("眼轴增长快于同龄非近视儿童"), QStringLiteral("2024-12-02"),
+              QStringLiteral("已超过建议检查时间"), QStringLiteral("参考依据"), QStringLiteral("GB/T 11533"),
+              QStringLiteral("本报告仅供参考，不能代替医生的诊断。")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        // The older exam is the first one.
+        QVERIFY(text.indexOf(QStringLiteral("2024-01-05")) < text.indexOf(QStringLiteral("2024-09-02")));
+        // The summary comes before the exams in detail.
+        QVERIFY(text.indexOf(QStringLiteral("成长概况")) < text.indexOf(QStringLiteral("第 1 次检查")));
+        // "请选择矫正方式" means nothing was chosen: it is not printed.
+        QVERIFY(!text.contains(QStringLiteral("请选择矫正方式")));
+    }
+
+    void without_a_birthday_the_report_says_why_ages_are_missing()
+    {
+        TempDataDir dir;
+        write_data_file(QStringLiteral("children.json"), R"([{"id": "c", "name": "无生日", "gender": "女"}])");
+        write_data_file(QStringLiteral("records_c.json"), R"([{"date": "2024-05-06", "axl_right": "23.1", "id": "1"}])");
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("r.pdf"));
+        PdfReport::write(pdf, ChildReport::read(QStringLiteral("c"), QDate(2026, 12, 24)));
+        const QString text = pdf_text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("没有可用的出生日期")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("眼轴长度曲线")));
+        QVERIFY(text.contains(QStringLiteral("2024-05-06")));
+        QVERIFY(text.contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    void fonts_are_embedded()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const QStringList lines = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Two header lines, then one line a font: name, type, encoding, emb, sub, uni, ...
+        QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('\n'))));
+        for (const QString& font : lines.mid(2)) {
+            QVERIFY2(font.contains(QLatin1String("WenQuanYi")) || font.contains(QLatin1String("MicrosoftYaHei")),
+                     qPrintable(font));
+            const QStringList columns = font.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 5 && columns[columns.size() - 5] == QLatin1String("yes"), qPrintable(font));
+        }
+    }
+
+    void long_reports_repeat_the_table_header_on_each_page()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"), many_records(6, 45));
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("long.pdf"));
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        // Every line of every note is there, once.
+        const QString all = pdf_text(pdf);
+        QCOMPARE(all.count(QStringLiteral("第 45 行")) + all.count(QStringLiteral("第45行")), 6);
+        const int pages = page_count(pdf);
+        QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+        int first_exam_page = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdf_text(pdf, page);
+            // pdftotext drops the spaces between the Chinese and the digits.
+            QVERIFY2(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("第%1/%2页").arg(page).arg(pages)),
+                     qPrintable(text));
+            if (!first_exam_page && text.contains(QStringLiteral("第 1 次检查")))
+                first_exam_page = page;
+            else if (first_exam_page && page < pages)
+                QVERIFY2(text.contains(QStringLiteral("（续）")) && text.contains(QStringLiteral("项目")), qPrintable(text));
+        }
+        QVERIFY(first_exam_page > 0);
+        QVERIFY(pdf_text(pdf, pages).contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    void a_page_break_never_cuts_an_item()
+    {
+        QRandomGenerator random(17);
+        const qreal page_height = 1000;
+        PageFlow flow(page_height);
+        int added = 0;
+        for (int table = 0; table < 40; ++table) {
+            // Headings and headers are even, rows odd.
+            flow.add_heading({30, nullptr});
+            flow.begin_table({24, nullptr}, {24, nullptr});
+            for (int row = 0, rows = random.bounded(1, 30); row < rows; ++row, ++added)
+                flow.add({qreal(2 * random.bounded(5, 100) + 1), nullptr});
+            flow.end_table();
+            flow.add_space(20);
+        }
+        int placed_rows = 0;
+        const auto& pages = flow.pages();
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            const auto& items = pages[page];
+            QVERIFY(!items.empty());
+            qreal bottom = 0;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const PageFlow::Placed& placed = items[i];
+                QVERIFY(placed.top >= bottom);
+                bottom = placed.top + placed.item.height;
+                QVERIFY2(bottom <= page_height, qPrintable(QStringLiteral("page %1 item %2").arg(page).arg(i)));
+                const qreal h = placed.item.height;
+                placed_rows += h != 30 && h != 24 ? 1 : 0;
+                // A heading is never last on a page, nor a table header.
+                if (i + 1 == items.size())
+                    QVERIFY(h != 30 && h != 24);
+            }
+            // A page that continues a table starts with its header.
+            if (page > 0 && items.front().item.height != 30)
+                QCOMPARE(items.front().item.height, qreal(24));
+        }
+        QCOMPARE(placed_rows, added);
+    }
+
+    void an_unwritable_file_is_reported()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        try {
+            PdfReport::write(dir.file(QStringLiteral("no/such/folder/r.pdf")),
+                             ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+            QFAIL("no error");
+        } catch (const StoreError& error) {
+            QVERIFY2(error.description().startsWith(QStringLiteral("无法保存文件 “")), qPrintable(error.description()));
+        }
+    }
+};
+
+QTEST_MAIN(TestPdfReport)
+#include "test_pdf_report.moc"
