@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 class ChartWidget;
@@ -41,8 +42,9 @@ public:
 
     // History tab
     void load_history();
-    void edit_record(QString child_id, Record record);
-    void delete_record(QString child_id, QString record_id);
+    // `position`: the record's place in the child's records as read.
+    void edit_record(QString child_id, Record record, std::size_t position);
+    void delete_record(QString child_id, Record record, std::size_t position);
 
     // Analysis tab
     void load_analysis(const QString& analysis_type = QStringLiteral("naked"));

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -45,6 +46,8 @@ void AddChildDialog::init_ui()
 
     name_input = new QLineEdit;
     name_input->setPlaceholderText(QStringLiteral("请输入孩子姓名"));
+    // Qt's default of 32,767 characters would cut a longer stored text.
+    name_input->setMaxLength(std::numeric_limits<int>::max());
     gender_combo = new QComboBox;
     gender_combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
     use_readable_popup(gender_combo);
@@ -55,6 +58,7 @@ void AddChildDialog::init_ui()
     birthday_input->setDate(Clock::now().date());
     note_input = new QLineEdit;
     note_input->setPlaceholderText(QStringLiteral("备注信息（可选）"));
+    note_input->setMaxLength(std::numeric_limits<int>::max());
 
     form->addRow(QStringLiteral("孩子姓名:"), name_input);
     form->addRow(QStringLiteral("性别:"), gender_combo);
@@ -89,6 +93,13 @@ void AddChildDialog::fill_from_child()
     if (!birthday.isEmpty() && date.isValid())
         birthday_input->setDate(date);
     note_input->setText(field_text_or(*child, "note", QString()));
+    filled_from_child.remember("name", name_input->text());
+    filled_from_child.remember("note", note_input->text());
+}
+
+std::string AddChildDialog::kept_or_shown(const std::string& key, const QString& shown_now) const
+{
+    return child ? filled_from_child.kept_or_shown(*child, key, shown_now) : shown_now.toStdString();
 }
 
 void AddChildDialog::save()
@@ -100,11 +111,15 @@ void AddChildDialog::save()
             PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
+        // A name left as it was stays as stored, white space and all.
+        std::optional<std::string> kept_name;
+        if (child)
+            kept_name = filled_from_child.kept(*child, "name", name_input->text());
         Child typed = Json::object();
-        typed["name"] = name.toStdString();
+        typed["name"] = kept_name.value_or(name.toStdString());
         typed["gender"] = gender_combo->currentText().toStdString();
         typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
-        typed["note"] = note_input->text().toStdString();
+        typed["note"] = kept_or_shown("note", note_input->text());
         child_data = std::move(typed);
         accept();
     } catch (const std::exception& error) {

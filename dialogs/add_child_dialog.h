@@ -1,10 +1,12 @@
 #pragma once
 
+#include "dialogs/stored_texts.h"
 #include "store/child_manager.h"
 
 #include <QDialog>
 
 #include <optional>
+#include <string>
 
 class QComboBox;
 class QDateEdit;
@@ -31,6 +33,8 @@ public:
 private:
     void init_ui();
     void fill_from_child();
+    std::string kept_or_shown(const std::string& key, const QString& shown_now) const;
 
     const std::optional<Child> child;
+    StoredTexts filled_from_child;
 };

@@ -22,10 +22,14 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -65,10 +69,12 @@ QGroupBox* light_blue_group(const QString& title)
 
 } // namespace
 
-RecordDialog::RecordDialog(QWidget* parent, const QString& for_child, std::optional<Record> edited_record)
+RecordDialog::RecordDialog(QWidget* parent, const QString& for_child, std::optional<Record> edited_record,
+                           std::size_t edited_row)
     : QDialog(parent)
     , child_id(for_child)
     , record(std::move(edited_record))
+    , record_row(edited_row)
 {
     setWindowTitle(record ? QStringLiteral("修改检查数据") : QStringLiteral("视力检查数据录入"));
     setMinimumSize(650, 600);
@@ -252,6 +258,8 @@ QLineEdit* RecordDialog::add_text_input(const QString& key, const QString& place
 {
     auto* input = new QLineEdit;
     input->setPlaceholderText(placeholder);
+    // Qt's default of 32,767 characters would cut a longer stored text.
+    input->setMaxLength(std::numeric_limits<int>::max());
     text_inputs.insert(key, input);
     return input;
 }
@@ -304,24 +312,40 @@ void RecordDialog::load_record()
             input->setText(field_text_or(*record, key.toStdString(), QString()));
     }
     notes_input->setPlainText(field_text_or(*record, "notes", QString()));
+    // The free texts only: a date, time or choice the form cannot show is
+    // saved as the form shows it, as the user sees it.
+    for (const QString& key : RecordManager::field_keys()) {
+        if (text_inputs.contains(key) || key == QLatin1String("notes"))
+            filled_from_record.remember(key.toStdString(), shown_text(key));
+    }
+}
+
+QString RecordDialog::shown_text(const QString& key) const
+{
+    if (key == QLatin1String("date"))
+        return QLocale::c().toString(date_input->date(), DATE_FORMAT);
+    if (key == QLatin1String("time"))
+        return QLocale::c().toString(time_input->time(), TIME_FORMAT);
+    if (key == QLatin1String("correction_method"))
+        return correction_combo->currentText();
+    if (key == QLatin1String("notes")) {
+        // Line by line rather than toPlainText(), which turns a no-break
+        // space into a plain one and U+2028 into a line feed.
+        QStringList lines;
+        for (QTextBlock block = notes_input->document()->begin(); block.isValid(); block = block.next())
+            lines.append(block.text());
+        return lines.join(QLatin1Char('\n'));
+    }
+    return text_inputs.value(key)->text();
 }
 
 Record RecordDialog::collected_fields() const
 {
     Record fields = Record::object();
     for (const QString& key : RecordManager::field_keys()) {
-        QString value;
-        if (key == QLatin1String("date"))
-            value = QLocale::c().toString(date_input->date(), DATE_FORMAT);
-        else if (key == QLatin1String("time"))
-            value = QLocale::c().toString(time_input->time(), TIME_FORMAT);
-        else if (key == QLatin1String("correction_method"))
-            value = correction_combo->currentText();
-        else if (key == QLatin1String("notes"))
-            value = notes_input->toPlainText();
-        else
-            value = text_inputs.value(key)->text();
-        fields[key.toStdString()] = value.toStdString();
+        const std::string name = key.toStdString();
+        fields[name] = record ? filled_from_record.kept_or_shown(*record, name, shown_text(key))
+                              : shown_text(key).toStdString();
     }
     return fields;
 }
@@ -330,7 +354,7 @@ void RecordDialog::save()
 {
     try {
         if (record)
-            RecordManager::update_record(child_id, field_text_or(*record, "id", QString()), collected_fields());
+            RecordManager::update_record(child_id, *record, record_row, collected_fields());
         else
             RecordManager::add_record(child_id, collected_fields());
     } catch (const StoreError& error) {

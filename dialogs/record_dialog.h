@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/stored_texts.h"
 #include "store/record_manager.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QTime>
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 
@@ -27,12 +29,16 @@ class RecordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RecordDialog(QWidget* parent, const QString& child_id, std::optional<Record> record = std::nullopt);
+    // `record_row` is the edited record's place in the child's records as
+    // read, which tells it from other records that share its id.
+    RecordDialog(QWidget* parent, const QString& child_id, std::optional<Record> record = std::nullopt,
+                 std::size_t record_row = 0);
 
     void save();
 
     const QString child_id;
     const std::optional<Record> record;
+    const std::size_t record_row;
 
     QTabWidget* record_tabs = nullptr;
     QDateEdit* date_input = nullptr;
@@ -96,7 +102,10 @@ private:
     QLineEdit* add_text_input(const QString& key, const QString& placeholder);
 
     Record collected_fields() const;
+    // What the field stored under `key` shows, as it would be stored.
+    QString shown_text(const QString& key) const;
 
     // Every single-line input by the key it is stored under.
     QHash<QString, QLineEdit*> text_inputs;
+    StoredTexts filled_from_record;
 };

@@ -150,18 +150,20 @@ void MainWindow::load_history()
         // instead of again at every new parent. Each click hands edit_record
         // and delete_record copies of what they need (see main_window.h).
         const RowActions actions = row_actions(history_table->viewport());
-        const QString record_id = field_text_or(record, "id", QString());
+        // The row's place in the file, with the record as read, tells it from
+        // others that share its id.
+        const auto position = static_cast<std::size_t>(row);
         connect(actions.edit_button, &QPushButton::clicked, this,
-                [this, child_id, read, row]() { edit_record(child_id, (*read)[static_cast<std::size_t>(row)]); });
+                [this, child_id, read, position]() { edit_record(child_id, (*read)[position], position); });
         connect(actions.delete_button, &QPushButton::clicked, this,
-                [this, child_id, record_id]() { delete_record(child_id, record_id); });
+                [this, child_id, read, position]() { delete_record(child_id, (*read)[position], position); });
         history_table->setCellWidget(row, 5, actions.cell);
     }
 }
 
-void MainWindow::edit_record(QString child_id, Record record)
+void MainWindow::edit_record(QString child_id, Record record, std::size_t position)
 {
-    RecordDialog dialog(this, child_id, record);
+    RecordDialog dialog(this, child_id, record, position);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ErrorReporter::Batch batch(errors);
@@ -169,14 +171,14 @@ void MainWindow::edit_record(QString child_id, Record record)
     update_last_record();
 }
 
-void MainWindow::delete_record(QString child_id, QString record_id)
+void MainWindow::delete_record(QString child_id, Record record, std::size_t position)
 {
     const auto answer = PlainMessageBox::question(this, QStringLiteral("确定要删除这条记录吗？"));
     if (answer != QMessageBox::Yes)
         return;
     ErrorReporter::Batch batch(errors);
     try {
-        RecordManager::delete_record(child_id, record_id);
+        RecordManager::delete_record(child_id, record, position);
     } catch (const StoreError& error) {
         show_error(QStringLiteral("删除记录失败: ") + error.description());
         return;

@@ -102,8 +102,8 @@ private slots:
             << REGISTRY << bytes("[]\0[{\"id\":\"a\",\"name\":\"A\",\"gender\":\"男\"}]") << QStringLiteral("第 1 行第 3 列");
         QTest::newRow("registry: a NUL at the end")
             << REGISTRY << bytes("[{\"id\":\"a\",\"name\":\"A\",\"gender\":\"男\"}]\n\0") << QStringLiteral("第 2 行第 1 列");
-        QTest::newRow("records: a NUL between the elements")
-            << ONE_CHILD_RECORDS_NAME << bytes("[{\"id\":\"1\"}\0,{\"id\":\"2\"}]") << QStringLiteral("第 1 行第 12 列");
+        QTest::newRow("records: a second list after the NUL")
+            << ONE_CHILD_RECORDS_NAME << bytes("[{\"id\":\"1\"}]\0[{\"id\":\"2\"}]") << QStringLiteral("第 1 行第 13 列");
     }
     void a_nul_byte_marks_the_file_as_damaged()
     {
