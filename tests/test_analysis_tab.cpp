@@ -12,6 +12,7 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
+#include "support/seams.h"
 #include "support/selector_row.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
@@ -148,11 +149,7 @@ class TestAnalysisTab : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ModalAnswerer::close_all_modals();
-        Clock::reset();
-    }
+    void cleanup() { reset_seams(); }
 
     void the_page_scrolls_three_cards();
     void the_selector_card();

@@ -7,6 +7,7 @@
 #include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/seams.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
@@ -23,11 +24,7 @@ class TestChildrenTab : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ModalAnswerer::close_all_modals();
-        Clock::reset();
-    }
+    void cleanup() { reset_seams(); }
 
     void an_empty_registry_shows_the_empty_state()
     {

@@ -10,9 +10,11 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
+#include "support/seams.h"
 #include "support/selector_row.h"
 #include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
 #include "support/window_reading.h"
@@ -37,14 +39,12 @@
 
 namespace {
 
-const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
 // In file order, which is not the order of the dates.
 const QByteArray THREE_RECORDS = R"([
 {"date":"2026-03-01","time":"10:00","naked_right":"4.9","naked_left":"5.0","sphere_right":"-0.25","sphere_left":"0.00","axl_right":"23.01","axl_left":"22.98","id":"3"},
 {"date":"2026-05-20","time":"08:30","naked_right":"4.8","naked_left":"4.7","sphere_right":"-0.50","sphere_left":"-0.75","axl_right":"23.20","axl_left":"23.15","extra":"dropped by an edit","id":"2"},
 {"date":"2025-12-01","time":"16:45","naked_right":"5.0","naked_left":"5.0","sphere_right":"+0.25","sphere_left":"+0.25","id":"1"}])";
 const QByteArray RECORDS_B = R"([{"date":"2026-01-05","time":"09:00","naked_right":"4.7","naked_left":"4.8","id":"b1"}])";
-const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }");
 const QString GREY_SUMMARY = QStringLiteral("color: #999; padding: 20px;");
 
 // THREE_RECORDS' first and last record as they are written back.
@@ -107,20 +107,21 @@ void edit_the_middle_record(RecordDialog* dialog)
 }
 
 // A window on the history tab over two children, the first with THREE_RECORDS.
-struct HistoryFixture {
+struct HistoryFixture : TwoChildrenWindow {
     HistoryFixture()
+        : TwoChildrenWindow(THREE_RECORDS, RECORDS_B)
     {
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_a.json", THREE_RECORDS);
-        dir.write("records_b.json", RECORDS_B);
-        window = std::make_unique<MainWindow>();
-        window->show();
-        show_tab(window->tabs, 3);
     }
-
-    TempDataDir dir;
-    std::unique_ptr<MainWindow> window;
 };
+
+// After a change that was not made or not stored: records_a.json holds
+// `file`, and the table and the summary show what they showed before.
+void check_left_as_it_was(const HistoryFixture& fixture, const QByteArray& file, const QString& summary_before)
+{
+    QCOMPARE(fixture.dir.read("records_a.json"), file);
+    QCOMPARE(table_rows(fixture.window->history_table), THREE_ROWS);
+    QCOMPARE(fixture.window->last_record_label->text(), summary_before);
+}
 
 } // namespace
 
@@ -128,33 +129,19 @@ class TestHistoryTab : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ModalAnswerer::close_all_modals();
-        Clock::reset();
-    }
+    void cleanup() { reset_seams(); }
 
     void the_tab_as_laid_out()
     {
         TempDataDir dir;
         MainWindow window;
-        auto* layout = qobject_cast<QVBoxLayout*>(window.history_tab->layout());
-        QVERIFY(layout);
-        QCOMPARE(layout->spacing(), 15);
-        QCOMPARE(layout->contentsMargins(), QMargins(20, 20, 20, 20));
-        QCOMPARE(layout->count(), 2);
-        QWidget* card = layout->itemAt(0)->widget();
-        QVERIFY(card);
-        QCOMPARE(card->styleSheet(), CARD_SHEET);
-        auto* row = qobject_cast<QHBoxLayout*>(card->layout());
-        QVERIFY(row);
-        QCOMPARE(row->count(), 4);
-        check_selector_row(row, window.history_child_combo);
-        QVERIFY(row->itemAt(2)->expandingDirections() & Qt::Horizontal);
-        auto* add = qobject_cast<QPushButton*>(row->itemAt(3)->widget());
+        QWidget* row_end = nullptr;
+        check_selector_tab(window.history_tab, window.history_child_combo, 2, row_end);
+        QVERIFY(row_end);
+        auto* add = qobject_cast<QPushButton*>(row_end);
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("+ 添加记录"));
-        QCOMPARE(layout->itemAt(1)->widget(), window.history_table);
+        QCOMPARE(window.history_tab->layout()->itemAt(1)->widget(), window.history_table);
     }
 
     void the_table_as_built()
@@ -334,9 +321,7 @@ private slots:
 
     void an_edit_not_saved_changes_and_refreshes_nothing_data()
     {
-        QTest::addColumn<int>("ending");
-        QTest::newRow("cancel button") << int(Ending::cancel);
-        QTest::newRow("window closed") << int(Ending::close);
+        add_unsaved_ending_rows();
     }
     void an_edit_not_saved_changes_and_refreshes_nothing()
     {
@@ -352,9 +337,7 @@ private slots:
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->shown);
         QVERIFY(!later->shown);
-        QCOMPARE(fixture.dir.read("records_a.json"), changed);
-        QCOMPARE(table_rows(window.history_table), THREE_ROWS);
-        QCOMPARE(window.last_record_label->text(), summary_before);
+        check_left_as_it_was(fixture, changed, summary_before);
     }
 
     void a_delete_not_confirmed_deletes_and_refreshes_nothing_data()
@@ -381,9 +364,7 @@ private slots:
         QCOMPARE(question->icon, QMessageBox::Question);
         QCOMPARE(question->buttons, QMessageBox::Yes | QMessageBox::No);
         QVERIFY(!later->shown);
-        QCOMPARE(fixture.dir.read("records_a.json"), changed);
-        QCOMPARE(table_rows(window.history_table), THREE_ROWS);
-        QCOMPARE(window.last_record_label->text(), summary_before);
+        check_left_as_it_was(fixture, changed, summary_before);
     }
 
     void a_confirmed_delete_refreshes_the_table_and_the_summary()
@@ -561,9 +542,7 @@ private slots:
         QVERIFY(form->open_after_submit);
         QCOMPARE(form->naked_right_after_submit, QStringLiteral("5.1"));
         QVERIFY(!later->shown);
-        QCOMPARE(fixture.dir.read("records_a.json"), damaged);
-        QCOMPARE(table_rows(window.history_table), THREE_ROWS);
-        QCOMPARE(window.last_record_label->text(), summary_before);
+        check_left_as_it_was(fixture, damaged, summary_before);
     }
 
     void a_damaged_registry_after_an_edit_is_reported_once_and_the_table_left()
@@ -608,9 +587,7 @@ private slots:
         QVERIFY2(box->text.startsWith(QStringLiteral("删除记录失败: ")), qPrintable(box->text));
         QCOMPARE(box->text.count(fixture.dir.native_file("records_a.json")), 1);
         QVERIFY(!later->shown);
-        QCOMPARE(fixture.dir.read("records_a.json"), damaged);
-        QCOMPARE(table_rows(window.history_table), THREE_ROWS);
-        QCOMPARE(window.last_record_label->text(), summary_before);
+        check_left_as_it_was(fixture, damaged, summary_before);
     }
 };
 

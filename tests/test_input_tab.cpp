@@ -9,9 +9,11 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/record_form_answer.h"
+#include "support/seams.h"
 #include "support/selector_row.h"
 #include "support/shown_texts.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "support/typing.h"
 #include "support/window_reading.h"
 
@@ -34,10 +36,8 @@
 
 namespace {
 
-const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
 const QByteArray RECORDS_A = R"([{"date":"2026-02-01","naked_right":"5.0","naked_left":"5.0","id":"20260201080000"}])";
 const QByteArray RECORDS_B = R"([{"date":"2026-01-05","time":"09:00","naked_right":"4.7","naked_left":"4.8","id":"20260105090000"}])";
-const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 15px; }");
 
 // The record the tests type, as it is written for a child whose file it opens.
 QString new_record()
@@ -77,31 +77,17 @@ class TestInputTab : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ModalAnswerer::close_all_modals();
-        Clock::reset();
-    }
+    void cleanup() { reset_seams(); }
 
     void the_tab_as_laid_out()
     {
         TempDataDir dir;
         MainWindow window;
+        QWidget* row_end = nullptr;
+        check_selector_tab(window.input_tab, window.input_child_combo, 3, row_end);
+        QVERIFY(row_end);
         auto* layout = qobject_cast<QVBoxLayout*>(window.input_tab->layout());
-        QVERIFY(layout);
-        QCOMPARE(layout->spacing(), 15);
-        QCOMPARE(layout->contentsMargins(), QMargins(20, 20, 20, 20));
-        QCOMPARE(layout->count(), 3);
-
-        QWidget* card = layout->itemAt(0)->widget();
-        QVERIFY(card);
-        QCOMPARE(card->styleSheet(), CARD_SHEET);
-        auto* row = qobject_cast<QHBoxLayout*>(card->layout());
-        QVERIFY(row);
-        QCOMPARE(row->count(), 4);
-        check_selector_row(row, window.input_child_combo);
-        QVERIFY(row->itemAt(2)->expandingDirections() & Qt::Horizontal);
-        auto* link = qobject_cast<QLabel*>(row->itemAt(3)->widget());
+        auto* link = qobject_cast<QLabel*>(row_end);
         QVERIFY(link);
         QCOMPARE(link->text(),
                  QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"));
@@ -131,12 +117,9 @@ private slots:
 
     void choosing_a_child_here_refreshes_nothing()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_a.json", RECORDS_A);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 2);
+        TwoChildrenWindow fixture(RECORDS_A, QByteArray(), 2);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         const QList<QStringList> rows_before = table_rows(window.history_table);
         const QString summary_before = window.last_record_label->text();
         const QString analysis_before = analysis_shown(window);
@@ -220,13 +203,9 @@ private slots:
 
     void an_entry_goes_to_the_chosen_child_and_refreshes_history_and_home_only()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_a.json", RECORDS_A);
-        dir.write("records_b.json", RECORDS_B);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(RECORDS_A, RECORDS_B);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         choose(window.history_child_combo, 1);
         show_tab(window.tabs, 4);
         choose(window.analysis_child_combo, 1);
@@ -271,19 +250,14 @@ private slots:
 
     void cancelling_the_form_changes_and_refreshes_nothing_data()
     {
-        QTest::addColumn<int>("ending");
-        QTest::newRow("cancel button") << int(Ending::cancel);
-        QTest::newRow("window closed") << int(Ending::close);
+        add_unsaved_ending_rows();
     }
     void cancelling_the_form_changes_and_refreshes_nothing()
     {
         QFETCH(int, ending);
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_b.json", RECORDS_B);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         choose(window.history_child_combo, 1);
         show_tab(window.tabs, 2);
         choose(window.input_child_combo, 1);
@@ -309,12 +283,9 @@ private slots:
 
     void started_from_the_history_tab_the_record_goes_to_the_entry_tabs_child()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_b.json", RECORDS_B);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         choose(window.history_child_combo, 1);
         QCOMPARE(window.input_child_combo->currentText(), QStringLiteral("安安"));
         // Changed behind the program's back, so the rebuilt table can be told apart.
@@ -356,12 +327,9 @@ private slots:
 
     void a_damaged_registry_is_reported_and_nothing_opens_or_is_written()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_a.json", RECORDS_A);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 2);
+        TwoChildrenWindow fixture(RECORDS_A, QByteArray(), 2);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         const QByteArray damaged = R"([{"id":"a","name":"安安","gender":"男"},)";
         dir.write("children.json", damaged);
 
@@ -380,12 +348,9 @@ private slots:
 
     void a_damaged_file_in_the_refresh_is_reported_once_and_the_record_kept()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_b.json", RECORDS_B);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        const TempDataDir& dir = fixture.dir;
+        MainWindow& window = *fixture.window;
         choose(window.history_child_combo, 1);
         const QList<QStringList> rows_before = table_rows(window.history_table);
         const QByteArray damaged = R"([{"date":"2026-01-05","id":"1"})";

@@ -7,6 +7,7 @@
 #include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/seams.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
@@ -230,11 +231,7 @@ class TestRecordDialog : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ModalAnswerer::close_all_modals();
-        Clock::reset();
-    }
+    void cleanup() { reset_seams(); }
 
     void full_record_typed_into_every_field_is_stored_as_typed();
     void a_second_record_goes_to_the_front();

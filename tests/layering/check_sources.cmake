@@ -3,7 +3,10 @@
 #   cmake -DSOURCE_DIR=<tree> -P check_sources.cmake
 # - message boxes go through PlainMessageBox (ui/plain_message_box.h), so that
 #   their text is never read as markup and tests can answer them unshown:
-#   nothing else calls QMessageBox's statics or builds a QMessageBox.
+#   nothing else calls QMessageBox's statics or builds a QMessageBox;
+# - only the public API of a library: no header from a detail or private
+#   folder, no Qt *_p.h header, nothing from a namespace named detail, which
+#   a library may change in any release.
 # Fails with one line for each breach.
 cmake_minimum_required(VERSION 3.16)
 
@@ -34,6 +37,9 @@ foreach(row IN LISTS rows)
       forbid(${source} ${shown}
         "QMessageBox::(critical|warning|information|question|about)[ \t]*\\(|QMessageBox[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({;]|new[ \t]+QMessageBox"
         "a message box not shown through PlainMessageBox" "${box_files}")
+      forbid(${source} ${shown}
+        "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(detail|private)/|#[ \t]*include[ \t]*[<\"][^>\"]*_p\\.h[>\"]|[A-Za-z_][A-Za-z0-9_]*::detail::"
+        "an internal part of a library" "")
     endforeach()
   endforeach()
 endforeach()

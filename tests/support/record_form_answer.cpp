@@ -37,3 +37,10 @@ std::shared_ptr<SeenForm> answer_record_form(const std::function<void(RecordDial
         seen->box = ModalAnswerer::answer_box(QMessageBox::Ok);
     return seen;
 }
+
+void add_unsaved_ending_rows()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("cancel button") << int(Ending::cancel);
+    QTest::newRow("window closed") << int(Ending::close);
+}

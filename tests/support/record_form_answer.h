@@ -27,6 +27,10 @@ struct SeenForm {
 // How the form is left once filled in.
 enum class Ending { submit, cancel, close, submit_then_cancel };
 
+// The rows of a _data() table for the ways of leaving the form unsaved: the
+// cancel button and closing the window, in an int column "ending".
+void add_unsaved_ending_rows();
+
 // Answers the next modal window as the record form: once it is the active
 // window `fill` types into it; then it is submitted (and the box that follows
 // answered with OK), cancelled, closed, or submitted and then cancelled. A
