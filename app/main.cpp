@@ -1,4 +1,5 @@
 #include "app/data_location.h"
+#include "app/gl_integration.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "store/data_dir.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // with the form still open, not end the program and what was typed.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    leave_out_unused_gl_integration();
     QApplication app(argc, argv);
     // Every window, the start-up error box included, shows the program's icon;
     // on Wayland the desktop finds it through the menu entry's name.

@@ -3,6 +3,8 @@
 #include "fixtures.h"
 #include "ratio_reporter.h"
 
+#include "tabs/table_refill.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -90,6 +92,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Measures the history table refilled in place, as it was before the
+    // fast refill, to weigh that lever.
+    TableRefill::fill_in_place(qEnvironmentVariableIsSet("KELVARO_BENCH_FILL_IN_PLACE"));
     app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
 
     std::vector<std::string> arguments = arguments_with_defaults(argc, argv);

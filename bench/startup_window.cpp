@@ -4,6 +4,10 @@
 #include "first_paint_quit.h"
 
 #include "app/data_location.h"
+#include "app/gl_integration.h"
+#include "app/instance_lock.h"
+#include "store/data_dir.h"
+#include "ui/program_icon.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -23,10 +27,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s DATA_DIR | --prepare DATA_DIR CHILDREN RECORDS\n", argv[0]);
         return 2;
     }
+    // What the program's own main does before its window, but for the signal.
+    leave_out_unused_gl_integration();
     QApplication app(argc, argv);
+    app.setWindowIcon(program_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
     if (!DataLocation::prepare(QString::fromLocal8Bit(argv[1])))
         return 1;
     app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+    InstanceLock lock(DATA_DIR);
+    if (!lock.acquire())
+        return 1;
     MainWindow window;
     FirstPaintQuit quit(&window);
     window.show();

@@ -80,6 +80,26 @@ bool finite(const AgeChart::Point& point)
     return std::isfinite(point.age) && std::isfinite(point.value);
 }
 
+// The part of a curve that crosses the ages shown, with one point beyond each
+// end so that it runs to the frame; nothing when it merely touches the frame.
+std::vector<AgeChart::Point> reference_within(const std::vector<AgeChart::Point>& curve, double first_age,
+                                              double last_age)
+{
+    std::vector<AgeChart::Point> shown;
+    int inside = 0;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const bool in_range = curve[i].age >= first_age && curve[i].age <= last_age;
+        const bool next_in = i + 1 < curve.size() && curve[i + 1].age >= first_age && curve[i + 1].age <= last_age;
+        const bool previous_in = i > 0 && curve[i - 1].age >= first_age && curve[i - 1].age <= last_age;
+        inside += in_range ? 1 : 0;
+        if (in_range || next_in || previous_in)
+            shown.push_back(curve[i]);
+    }
+    if (inside < 2)
+        shown.clear();
+    return shown;
+}
+
 void draw_grid(QPainter& painter, const AgeChart::Frame& frame, double area_left, const QString& value_axis)
 {
     const double lh = line_height(painter);
@@ -194,7 +214,8 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
         lowest = std::min(lowest, value);
         highest = std::max(highest, value);
     };
-    for (const auto* series : {&right, &left, &reference}) {
+    const std::vector<Point> shown_reference = reference_within(reference, frame.first_age, frame.last_age);
+    for (const auto* series : {&right, &left, &shown_reference}) {
         for (const Point& point : *series) {
             if (finite(point) && point.age >= frame.first_age && point.age <= frame.last_age)
                 include(point.value);
@@ -266,7 +287,8 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
         painter.drawText(QRectF(shape.plot.left() + lh * 0.4, y - lh * 1.1, shape.plot.width(), lh),
                          Qt::AlignLeft | Qt::AlignVCenter, level.label);
     }
-    draw_series(painter, shape, reference, REFERENCE_COLOUR, 2.5, false);
+    draw_series(painter, shape, reference_within(reference, shape.first_age, shape.last_age), REFERENCE_COLOUR, 2.5,
+                false);
     painter.setClipping(false);
     draw_series(painter, shape, right, RIGHT_COLOUR, 2.0, true);
     draw_series(painter, shape, left, LEFT_COLOUR, 2.0, true);

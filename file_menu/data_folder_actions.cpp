@@ -4,6 +4,7 @@
 #include "backup/backup_writer.h"
 #include "backup/data_summary.h"
 #include "backup/restore.h"
+#include "file_menu/busy_cursor.h"
 #include "file_menu/folder_choice.h"
 #include "store/data_dir.h"
 #include "store/store_error.h"
@@ -58,7 +59,11 @@ void DataFolderActions::back_up(QWidget* parent)
         return;
     }
     try {
-        const QString backup = BackupWriter::write(DATA_DIR, folder);
+        QString backup;
+        {
+            const BusyCursor busy;
+            backup = BackupWriter::write(DATA_DIR, folder);
+        }
         PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, QStringLiteral("备份没有完成：\n") + error.description());
@@ -73,6 +78,7 @@ void DataFolderActions::restore(QWidget* parent, const std::function<void()>& re
     std::vector<DataFile> backup;
     QString backup_lines;
     try {
+        const BusyCursor busy;
         backup = BackupCheck::read(folder);
         backup_lines = DataSummary::lines(DataSummary::of(backup, folder));
     } catch (const StoreError& error) {
@@ -87,7 +93,11 @@ void DataFolderActions::restore(QWidget* parent, const std::function<void()>& re
     if (PlainMessageBox::question(parent, question) != QMessageBox::Yes)
         return;
     try {
-        const QString saved = Restore::run(backup, DATA_DIR);
+        QString saved;
+        {
+            const BusyCursor busy;
+            saved = Restore::run(backup, DATA_DIR);
+        }
         reload();
         PlainMessageBox::information(parent, QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown(saved)));
     } catch (const StoreError& error) {

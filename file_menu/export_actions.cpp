@@ -2,6 +2,7 @@
 
 #include "export/child_records.h"
 #include "export/csv_table.h"
+#include "file_menu/busy_cursor.h"
 #include "file_menu/export_dialog.h"
 #include "printout/child_report.h"
 #include "printout/pdf_report.h"
@@ -58,7 +59,10 @@ void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
     if (!choice)
         return;
     try {
-        PdfReport::write(choice->path, ChildReport::read(choice->child_id, Clock::now().date()));
+        {
+            const BusyCursor busy;
+            PdfReport::write(choice->path, ChildReport::read(choice->child_id, Clock::now().date()));
+        }
         PlainMessageBox::information(parent, QStringLiteral("PDF 报告已保存到：\n%1").arg(shown(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());
@@ -85,6 +89,7 @@ void ExportActions::print(QWidget* parent, const QString& current_child_id)
     dialog.setWindowTitle(QStringLiteral("打印报告"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const BusyCursor busy;
     if (!ChildReport::paint(printer, input))
         PlainMessageBox::critical(parent, QStringLiteral("无法打印：打印机没有准备好，或无法写入所选的文件"));
 }
@@ -95,7 +100,10 @@ void ExportActions::export_csv(QWidget* parent, const QString& current_child_id)
     if (!choice)
         return;
     try {
-        WholeFile::write(choice->path, CsvTable::to_bytes(ChildRecords::read(choice->child_id)));
+        {
+            const BusyCursor busy;
+            WholeFile::write(choice->path, CsvTable::to_bytes(ChildRecords::read(choice->child_id)));
+        }
         PlainMessageBox::information(parent, QStringLiteral("CSV 文件已保存到：\n%1").arg(shown(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());

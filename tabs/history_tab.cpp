@@ -5,6 +5,7 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
+#include "tabs/table_refill.h"
 #include "tabs/whole_cell_delegate.h"
 #include "ui/plain_message_box.h"
 #include "ui/style_sheet.h"
@@ -135,6 +136,7 @@ void MainWindow::load_history()
     const QString child_id = field_text_or(*child, "id", QString());
     // The edit buttons share the records as read rather than each keeping a copy.
     const auto read = std::make_shared<const std::vector<Record>>(std::move(records));
+    const TableRefill refill(history_table);
     history_table->setRowCount(static_cast<int>(read->size()));
     for (int row = 0; row < static_cast<int>(read->size()); ++row) {
         const Record& record = (*read)[static_cast<std::size_t>(row)];

@@ -7,6 +7,7 @@
 #include "store/record_manager.h"
 #include "store/store_error.h"
 #include "support/faulty_disk.h"
+#include "support/file_texts.h"
 #include "support/one_child_files.h"
 #include "support/temp_data_dir.h"
 
@@ -403,11 +404,11 @@ private slots:
         dir.write("records_c.json", content);
         const auto position = static_cast<std::size_t>(row);
         RecordManager::update_record(child, RecordManager::get_records(child)[position], position, record_with("n", "新"));
-        QCOMPARE(dir.read("records_c.json"), after_edit);
+        QCOMPARE(dir.read("records_c.json"), on_disk(after_edit));
 
         dir.write("records_c.json", content);
         RecordManager::delete_record(child, RecordManager::get_records(child)[position], position);
-        QCOMPARE(dir.read("records_c.json"), after_delete);
+        QCOMPARE(dir.read("records_c.json"), on_disk(after_delete));
     }
 
     void a_unique_id_still_finds_its_record_after_the_file_changed()
@@ -418,7 +419,7 @@ private slots:
         // Edited elsewhere meanwhile: the record moved and changed.
         dir.write("records_c.json", R"([{"id":"b","n":"2"}])");
         RecordManager::update_record(QStringLiteral("c"), as_read, 1, record_with("n", "新"));
-        QCOMPARE(dir.read("records_c.json"), QByteArray("[\n  {\n    \"n\": \"新\",\n    \"id\": \"b\"\n  }\n]"));
+        QCOMPARE(dir.read("records_c.json"), on_disk("[\n  {\n    \"n\": \"新\",\n    \"id\": \"b\"\n  }\n]"));
     }
 
     void a_shared_id_whose_chosen_record_changed_is_refused()

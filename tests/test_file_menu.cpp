@@ -12,6 +12,7 @@
 #include "support/file_menu_answers.h"
 #include "support/folder_snapshot.h"
 #include "support/modal_answerer.h"
+#include "support/pdf_reading.h"
 #include "support/rooted_data_dir.h"
 #include "support/temp_data_dir.h"
 
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -34,14 +34,6 @@ QByteArray read_file(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString pdf_text(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString native(const QString& path)
@@ -94,6 +86,7 @@ private slots:
 
     void pdf_report_of_the_chosen_child()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         MainWindow window;
@@ -182,6 +175,10 @@ private slots:
 
     void printing_sends_the_report_to_the_printer()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the print dialog is the system's own on Windows, which no test can answer");
+#endif
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         MainWindow window;
@@ -268,7 +265,7 @@ private slots:
         QVERIFY(QDir(dir.data() + QStringLiteral("/inside")).isEmpty());
     }
 
-    void restore_shows_both_sides_and_replaces_the_data()
+    void restore_shows_both_sides_and_replaces_what_is_there()
     {
         RootedDataDir dir;
         write_export_fixture();
@@ -277,9 +274,9 @@ private slots:
         const QString backup = BackupWriter::write(dir.data(), target.path());
         // Since the backup 小红 was removed and 小明 lost a record.
         write_data_file(QStringLiteral("children.json"),
-                        R"([{"id": "20240105093000", "name": "小明", "gender": "男"}])");
+                        "[{\"id\": \"20240105093000\", \"name\": \"小明\", \"gender\": \"男\"}]");
         QVERIFY(QFile::remove(dir.data() + QStringLiteral("/records_20240105093100.json")));
-        write_data_file(XIAOMING_RECORDS_NAME, R"([{"date": "2024-09-02", "id": "20240902101600"}])");
+        write_data_file(XIAOMING_RECORDS_NAME, "[{\"date\": \"2024-09-02\", \"id\": \"20240902101600\"}]");
         MainWindow window;
         window.show();
         QCOMPARE(window.history_child_combo->count(), 1);
@@ -307,6 +304,43 @@ private slots:
         // Every view shows the restored children.
         QCOMPARE(window.history_child_combo->count(), 2);
         QCOMPARE(window.analysis_child_combo->itemText(1), QStringLiteral("王,\"小红\""));
+    }
+
+    void a_restore_failing_half_way_shows_the_error_and_keeps_what_was_there()
+    {
+#ifdef Q_OS_UNIX
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        write_data_file(QStringLiteral("records_20240105093100.json"), "[]");
+        const auto before = folder_snapshot(dir.data());
+        FaultyDisk disk(dir.root(), Fault::read_only_file, QStringLiteral("records_20240105093100.json"));
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(disk.unavailable()));
+        QVERIFY(disk.arm());
+        MainWindow window;
+        window.show();
+        freeze_clock("2026-12-24 10:00:00");
+        answer_file_dialog(native(backup));
+        ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        disk.disarm();
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        const QString saved = dir.root() + QStringLiteral("/Kelvaro备份-20261224-100000-恢复前");
+        QVERIFY2(box->text.startsWith(QStringLiteral("恢复没有完成：无法保存文件 “%1”").arg(native(disk.records_path()))),
+                 qPrintable(box->text));
+        QVERIFY2(box->text.endsWith(QStringLiteral("现在的数据已经原样放回。\n恢复前的全部数据都保存在备份 “%1” 中，"
+                                                   "可以用“恢复备份…”找回。")
+                                        .arg(native(saved))),
+                 qPrintable(box->text));
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QCOMPARE(BackupCheck::read(saved).size(), std::size_t(3));
+#else
+        QSKIP("the fault helpers are POSIX only");
+#endif
     }
 
     void restore_answered_no_changes_nothing()

@@ -512,6 +512,19 @@ void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
     QVERIFY(nearest_distance(drawn.frame.at(9.0, 23.24175)) > 100);
     // Its legend names the reference.
     QCOMPARE(dialog.axial_chart->chart().reference_name, QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"));
+
+    // Before 6 the curve is not drawn, not even where it starts at the frame.
+    chart.right = {{4.6, 22.5}, {5.2, 22.8}};
+    const Drawn young = draw(chart);
+    QCOMPARE(young.frame.last_age, 6.0);
+    // Inside the axis lines at the left and bottom, which are a similar grey.
+    const QRect plot = young.frame.plot.toAlignedRect().adjusted(2, 0, 0, -2);
+    int reference_pixels = 0;
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            reference_pixels += colour_distance(young.image.pixel(x, y), AgeChart::REFERENCE_COLOUR) < 40 ? 1 : 0;
+    }
+    QCOMPARE(reference_pixels, 0);
 }
 
 QTEST_MAIN(TestGrowthReport)

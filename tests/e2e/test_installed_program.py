@@ -218,6 +218,37 @@ class PreparedData(ProgramTest):
         self.close_and_expect_success(run, window)
         self.assertEqual(snapshot(self.data), self.before, "the data files changed")
 
+    def test_the_growth_report_opens_from_the_view_menu(self):
+        run = self.start(self.executable)
+        window = run.window()
+        tree = run.accessible_window()
+        DESKTOP.x.click(*tree.find_one("menu item", "查看").centre())
+        item = tree.find_one("menu item", "成长报告…")
+        wait_until(item.is_showing, 60, "the menu 查看 to open")
+        DESKTOP.x.click(*item.centre())
+        DESKTOP.x.move_pointer(*POINTER_PARKING)
+
+        report = run.window("成长报告")
+        report_tree = run.accessible_window("成长报告")
+        labels = report_tree.texts("label")
+        self.assertTrue(any(t.startswith("姓名: 王小明    性别: 男    生日: 2015-06-08    今天年龄: ") for t in labels), labels)
+        self.assertIn("本报告仅供参考，不能代替医生的诊断。", labels)
+        cells = report_tree.texts("cell")
+        self.assertEqual(cells[:12], ["2023-03-18", "7岁9个月", "4.9 (0.8)", "5.0 (1.0)", "-0.38", "-",
+                                      "23.70", "23.62", "-", "-", "-", "-"])
+        picture = self.settled_picture(report)
+        picture.save_png(os.path.join(SCREENSHOT_DIR, "growth_report.png"))
+        save_for_docs(picture, "growth_report.png")
+        # Both eyes' points and lines, and the grey reference curve behind them.
+        self.assertGreater(picture.count((0x34, 0x98, 0xdb)), 300)
+        self.assertGreater(picture.count((0x2e, 0xcc, 0x71)), 300)
+        self.assertGreater(picture.count((0x95, 0xa5, 0xa6)), 200)
+
+        report.close()
+        wait_until(lambda: not DESKTOP.x.windows_titled("成长报告"), 60, "the report to close")
+        self.close_and_expect_success(run, window)
+        self.assertEqual(snapshot(self.data), self.before, "the report must not write anything")
+
     def assert_texts_of_the_data_set(self, tree):
         summary = [t for t in tree.texts("label") if t.startswith("日期: ")]
         self.assertEqual(summary, ["日期: 2024-03-16    孩子: 王小明\n裸眼视力: 右4.7 / 左4.8\n球镜: 右-1.25 / 左-1.00"])
