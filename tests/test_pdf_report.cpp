@@ -173,6 +173,18 @@ private slots:
         QCOMPARE(placed_rows, added);
     }
 
+    void a_child_no_longer_registered_is_reported()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        try {
+            ChildReport::read(QStringLiteral("20990101000000"), QDate(2026, 12, 24));
+            QFAIL("no error");
+        } catch (const StoreError& error) {
+            QCOMPARE(error.description(), QStringLiteral("编号为 “20990101000000” 的孩子已不在孩子名单中，无法生成报告"));
+        }
+    }
+
     void an_unwritable_file_is_reported()
     {
         TempDataDir dir;
