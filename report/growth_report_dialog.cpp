@@ -181,18 +181,28 @@ void GrowthReportDialog::load_report()
         return;
 
     const QString child_id = child_combo->currentData().toString();
+    std::optional<Child> chosen;
     try {
         for (const Child& child : ChildManager::get_children()) {
-            if (field_text_or(child, "id", QString()) == child_id) {
-                show_report(child, RecordManager::get_records(child_id));
-                return;
-            }
+            if (!chosen && field_text_or(child, "id", QString()) == child_id)
+                chosen = child;
         }
+    } catch (const StoreError& error) {
+        show_failure(QStringLiteral("孩子名单读取失败，请检查数据文件"), error.description());
+        return;
+    }
+    if (!chosen) {
+        show_failure(QStringLiteral("这个孩子已不在孩子名单中"), QString());
+        return;
+    }
+    std::vector<Record> records;
+    try {
+        records = RecordManager::get_records(child_id);
     } catch (const StoreError& error) {
         show_failure(QStringLiteral("检查记录读取失败，请检查数据文件"), error.description());
         return;
     }
-    show_failure(QStringLiteral("这个孩子已不在孩子名单中"), QString());
+    show_report(*chosen, records);
 }
 
 void GrowthReportDialog::show_report(const Child& child, const std::vector<Record>& records)
