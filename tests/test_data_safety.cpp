@@ -1,6 +1,7 @@
 // The store's promises against unlucky and hostile files: NUL bytes, huge
 // files, links, folders that cannot be looked into, records that share an id,
 // a child delete that cannot finish, and a save by another user.
+#include "app/instance_lock.h"
 #include "store/child_manager.h"
 #include "store/data_dir.h"
 #include "store/record_manager.h"
@@ -222,6 +223,29 @@ private slots:
         DATA_DIR = previous;
         QCOMPARE(failure, QStringLiteral("(no error)"));
         QCOMPARE(QDir(real).entryList(QDir::Files), QStringList{REGISTRY});
+    }
+
+    void one_lock_holds_a_data_folder_under_any_of_its_names()
+    {
+        QTemporaryDir places;
+        const QString real = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
+        const QString link = QDir(places.path()).filePath(QStringLiteral("link"));
+        const QString other = QDir(places.path()).filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(real) && QDir().mkpath(other) && QFile::link(real, link));
+        QVERIFY(!InstanceLock::lock_path(real).startsWith(real));
+        QCOMPARE(InstanceLock::lock_path(link), InstanceLock::lock_path(real));
+        QCOMPARE(InstanceLock::lock_path(real + QStringLiteral("/")), InstanceLock::lock_path(real));
+        {
+            InstanceLock first(real);
+            QVERIFY(first.acquire());
+            QVERIFY(!InstanceLock(link).acquire());
+            QVERIFY(!InstanceLock(real).acquire());
+            QVERIFY(InstanceLock(other).acquire());
+            QVERIFY(QDir(real).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+        }
+        // Released with its holder.
+        InstanceLock again(real);
+        QVERIFY(again.acquire());
     }
 
     void a_failure_to_look_is_an_error_not_an_empty_list_data()
