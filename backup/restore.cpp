@@ -96,11 +96,11 @@ QString Restore::pre_restore_parent(const QString& data_dir)
 QString Restore::run(const std::vector<DataFile>& backup, const QString& data_dir)
 {
     const QDir data(data_dir);
-    const std::vector<DataFile> current = DataFiles::read_all(data_dir);
-    const QString beside_data = pre_restore_parent(data_dir);
+    std::vector<DataFile> current;
     QString saved;
     try {
-        saved = BackupWriter::write(current, beside_data, PRE_RESTORE_SUFFIX);
+        current = DataFiles::read_all(data_dir);
+        saved = BackupWriter::write(current, pre_restore_parent(data_dir), PRE_RESTORE_SUFFIX);
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n") + error.description());
     }

@@ -3,6 +3,8 @@
 #include "compute/decimal_number.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 const QString REFERENCE_CURVE_NAME = QStringLiteral("非近视儿童平均眼轴 (Yii 2023)");
 const QString DISCLAIMER = QStringLiteral("本报告仅供参考，不能代替医生的诊断。");

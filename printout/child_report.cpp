@@ -9,6 +9,7 @@
 #include "printout/report_style.h"
 #include "printout/report_table.h"
 #include "store/field_text.h"
+#include "store/store_error.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -136,12 +137,17 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
 {
     Input input;
     input.made = made;
+    bool found = false;
     for (Child& child : ChildManager::get_children()) {
         if (text_of(child, QStringLiteral("id")) == child_id) {
             input.child = std::move(child);
+            found = true;
             break;
         }
     }
+    // Deleted meanwhile, or the registry was changed by hand.
+    if (!found)
+        throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
     input.records = RecordOrder::by_date(RecordManager::get_records(child_id));
     input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
     return input;

@@ -23,7 +23,8 @@ public:
         GrowthReport growth; // as of `made`
     };
 
-    // The child's files as they are now, the records by date.
+    // The child's files as they are now, the records by date. A StoreError
+    // when they cannot be read or the child is not in the registry.
     static Input read(const QString& child_id, const QDate& made);
 
     // False when nothing could be painted on `device`.

@@ -12,14 +12,19 @@
 #include "ui/style_sheet.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -66,7 +71,10 @@ GrowthReportDialog::GrowthReportDialog(QWidget* parent, const QString& child_nam
 {
     setWindowTitle(QStringLiteral("成长报告"));
     setMinimumSize(900, 600);
-    resize(1180, 860);
+    // Roomy where the screen allows, but never taller than a laptop's.
+    const QScreen* shown_on = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = shown_on ? shown_on->availableSize() * 0.92 : QSize(1180, 860);
+    resize(std::min(1180, room.width()), std::min(860, room.height()));
     setStyleSheet(STYLE_SHEET);
     init_ui();
     fill_child_combo(child_name);
@@ -96,6 +104,14 @@ void GrowthReportDialog::init_ui()
     report_widget = init_report_widget();
     report_scroll_->setWidget(report_widget);
     layout->addWidget(report_scroll_, 1);
+
+    auto* button_row = new QHBoxLayout;
+    button_row->addStretch();
+    auto* close_button = new QPushButton(QStringLiteral("关闭"));
+    close_button->setFixedWidth(120);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
+    button_row->addWidget(close_button);
+    layout->addLayout(button_row);
 }
 
 QWidget* GrowthReportDialog::init_report_widget()
@@ -181,18 +197,28 @@ void GrowthReportDialog::load_report()
         return;
 
     const QString child_id = child_combo->currentData().toString();
+    std::optional<Child> chosen;
     try {
         for (const Child& child : ChildManager::get_children()) {
-            if (field_text_or(child, "id", QString()) == child_id) {
-                show_report(child, RecordManager::get_records(child_id));
-                return;
-            }
+            if (!chosen && field_text_or(child, "id", QString()) == child_id)
+                chosen = child;
         }
+    } catch (const StoreError& error) {
+        show_failure(QStringLiteral("孩子名单读取失败，请检查数据文件"), error.description());
+        return;
+    }
+    if (!chosen) {
+        show_failure(QStringLiteral("这个孩子已不在孩子名单中"), QString());
+        return;
+    }
+    std::vector<Record> records;
+    try {
+        records = RecordManager::get_records(child_id);
     } catch (const StoreError& error) {
         show_failure(QStringLiteral("检查记录读取失败，请检查数据文件"), error.description());
         return;
     }
-    show_failure(QStringLiteral("这个孩子已不在孩子名单中"), QString());
+    show_report(*chosen, records);
 }
 
 void GrowthReportDialog::show_report(const Child& child, const std::vector<Record>& records)
@@ -202,6 +228,7 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
     const GrowthReport report = growth_report(birthday, records, today);
     const bool has_birthday = birthday && QDate::fromString(*birthday, DATE_FORMAT).isValid();
 
+    report_scroll_->verticalScrollBar()->setValue(0);
     header_label->setText(header_text(child, today));
     header_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #333;"));
     birthday_note_label->setVisible(!has_birthday);

@@ -123,8 +123,10 @@ prepare_wine() {
 
 # Checks that cannot run under Wine here, for a reason a Windows PC does not
 # share: suite | its test functions | why. They are listed, never dropped.
+readback="they read the PDF back with poppler's pdftotext, pdffonts or pdfinfo, which Debian has for Linux only; on Windows they run where those tools are on PATH"
 wine_gaps=(
-  "test_pdf_report|report_text_can_be_found_and_copied fonts_are_embedded long_reports_repeat_the_table_header_on_each_page|they read the PDF back with poppler's pdftotext, pdffonts and pdfinfo, which Debian has for Linux only; on Windows they run where those tools are on PATH"
+  "test_pdf_report|report_text_can_be_found_and_copied fonts_are_embedded long_reports_repeat_the_table_header_on_each_page without_a_birthday_the_report_says_why_ages_are_missing|$readback"
+  "test_file_menu|pdf_report_of_the_chosen_child printing_sends_the_report_to_the_printer|$readback"
 )
 
 gap_of() {
@@ -153,7 +155,7 @@ run_suites() {
   # Chinese font the Linux build uses.
   local settings='set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\wqy&& '
 
-  local failed=() not_run=() suite name gap started result totals
+  local failed=() not_run=() reasons=() suite name gap started result totals
   for suite in "$tests"/test_*.exe; do
     name=$(basename "$suite" .exe)
     gap=$(gap_of "$name")
@@ -164,11 +166,15 @@ run_suites() {
       all=$(cd "$tests" && "$wine" cmd /c "$settings$name.exe -functions" 2>/dev/null | tr -d '\r' | sed -n 's/()$//p')
       for f in $all; do
         if [[ " $skipped " == *" $f "* ]]; then
-          not_run+=("$name::$f: ${gap##*|}")
+          not_run+=("$name::$f")
         else
           functions+=("$f")
         fi
       done
+      for f in $skipped; do
+        [[ " $(echo $all) " == *" $f "* ]] || echo "windows.sh: $name has no test function $f any more" >&2
+      done
+      reasons+=("$name: ${gap##*|}")
     fi
     started=$(date +%s)
     rm -f "$tests/$name.txt"
@@ -186,6 +192,8 @@ run_suites() {
     echo
     echo "Not run under Wine (the rest of their suites ran):"
     printf '  %s\n' "${not_run[@]}"
+    echo "Why:"
+    printf '  %s\n' "${reasons[@]}"
   fi
   if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed under Wine: ${failed[*]} (whole output in $tests/<suite>.txt)" >&2

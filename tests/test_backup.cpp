@@ -280,6 +280,24 @@ private slots:
 #endif
     }
 
+    void data_that_cannot_be_backed_up_is_not_replaced()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        // A records file that is a folder cannot be copied into the pre-restore backup.
+        QVERIFY(QFile::remove(dir.data() + QLatin1Char('/') + XIAOHONG_RECORDS_NAME));
+        QVERIFY(QDir(dir.data()).mkpath(XIAOHONG_RECORDS_NAME + QStringLiteral("/inside")));
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        const auto before = folder_snapshot(dir.data());
+        const QString failure = failure_of([&]() { Restore::run(BackupCheck::read(backup), dir.data()); });
+        QCOMPARE(failure, QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n无法读取文件 “%1”：它不是普通文件")
+                              .arg(QDir::toNativeSeparators(dir.data() + QLatin1Char('/') + XIAOHONG_RECORDS_NAME)));
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QVERIFY(dir.folders_beside_data().isEmpty());
+    }
+
     void a_backup_into_a_read_only_folder_leaves_nothing()
     {
 #ifdef Q_OS_UNIX

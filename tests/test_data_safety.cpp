@@ -1,11 +1,13 @@
 // The store's promises against unlucky and hostile files: NUL bytes, huge
 // files, links, folders that cannot be looked into, records that share an id,
 // a child delete that cannot finish, and a save by another user.
+#include "app/instance_lock.h"
 #include "store/child_manager.h"
 #include "store/data_dir.h"
 #include "store/record_manager.h"
 #include "store/store_error.h"
 #include "support/faulty_disk.h"
+#include "support/file_texts.h"
 #include "support/one_child_files.h"
 #include "support/temp_data_dir.h"
 
@@ -223,6 +225,29 @@ private slots:
         QCOMPARE(QDir(real).entryList(QDir::Files), QStringList{REGISTRY});
     }
 
+    void one_lock_holds_a_data_folder_under_any_of_its_names()
+    {
+        QTemporaryDir places;
+        const QString real = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
+        const QString link = QDir(places.path()).filePath(QStringLiteral("link"));
+        const QString other = QDir(places.path()).filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(real) && QDir().mkpath(other) && QFile::link(real, link));
+        QVERIFY(!InstanceLock::lock_path(real).startsWith(real));
+        QCOMPARE(InstanceLock::lock_path(link), InstanceLock::lock_path(real));
+        QCOMPARE(InstanceLock::lock_path(real + QStringLiteral("/")), InstanceLock::lock_path(real));
+        {
+            InstanceLock first(real);
+            QVERIFY(first.acquire());
+            QVERIFY(!InstanceLock(link).acquire());
+            QVERIFY(!InstanceLock(real).acquire());
+            QVERIFY(InstanceLock(other).acquire());
+            QVERIFY(QDir(real).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+        }
+        // Released with its holder.
+        InstanceLock again(real);
+        QVERIFY(again.acquire());
+    }
+
     void a_failure_to_look_is_an_error_not_an_empty_list_data()
     {
         QTest::addColumn<QString>("situation");
@@ -379,11 +404,11 @@ private slots:
         dir.write("records_c.json", content);
         const auto position = static_cast<std::size_t>(row);
         RecordManager::update_record(child, RecordManager::get_records(child)[position], position, record_with("n", "新"));
-        QCOMPARE(dir.read("records_c.json"), after_edit);
+        QCOMPARE(dir.read("records_c.json"), on_disk(after_edit));
 
         dir.write("records_c.json", content);
         RecordManager::delete_record(child, RecordManager::get_records(child)[position], position);
-        QCOMPARE(dir.read("records_c.json"), after_delete);
+        QCOMPARE(dir.read("records_c.json"), on_disk(after_delete));
     }
 
     void a_unique_id_still_finds_its_record_after_the_file_changed()
@@ -394,7 +419,7 @@ private slots:
         // Edited elsewhere meanwhile: the record moved and changed.
         dir.write("records_c.json", R"([{"id":"b","n":"2"}])");
         RecordManager::update_record(QStringLiteral("c"), as_read, 1, record_with("n", "新"));
-        QCOMPARE(dir.read("records_c.json"), QByteArray("[\n  {\n    \"n\": \"新\",\n    \"id\": \"b\"\n  }\n]"));
+        QCOMPARE(dir.read("records_c.json"), on_disk("[\n  {\n    \"n\": \"新\",\n    \"id\": \"b\"\n  }\n]"));
     }
 
     void a_shared_id_whose_chosen_record_changed_is_refused()

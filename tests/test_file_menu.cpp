@@ -12,6 +12,7 @@
 #include "support/file_menu_answers.h"
 #include "support/folder_snapshot.h"
 #include "support/modal_answerer.h"
+#include "support/pdf_reading.h"
 #include "support/rooted_data_dir.h"
 #include "support/temp_data_dir.h"
 
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -34,14 +34,6 @@ QByteArray read_file(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString pdf_text(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString native(const QString& path)
@@ -94,6 +86,7 @@ private slots:
 
     void pdf_report_of_the_chosen_child()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         MainWindow window;
@@ -182,6 +175,10 @@ private slots:
 
     void printing_sends_the_report_to_the_printer()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the print dialog is the system's own on Windows, which no test can answer");
+#endif
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         MainWindow window;

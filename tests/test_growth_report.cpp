@@ -8,11 +8,13 @@
 #include "support/clock_sources.h"
 #include "support/data_files.h"
 #include "support/file_texts.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
 #include "ui/style_sheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -254,11 +256,14 @@ void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
         if (dialog) {
             *seen = {true, dialog->windowTitle(), dialog->isModal(), dialog->styleSheet() == STYLE_SHEET,
                      dialog->child_combo->currentText(), dialog->header_label->text()};
+            click(dialog, QStringLiteral("关闭"));
+        } else {
+            modal->close();
         }
-        modal->close();
     });
     QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
     QTRY_VERIFY(seen->shown);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(seen->title, QStringLiteral("成长报告"));
     QVERIFY(seen->modal);
     QVERIFY(seen->styled);

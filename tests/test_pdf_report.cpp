@@ -6,47 +6,14 @@
 #include "store/store_error.h"
 #include "support/data_files.h"
 #include "support/export_fixture.h"
+#include "support/pdf_reading.h"
 #include "support/temp_data_dir.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// What a poppler tool prints for `pdf`; a test failure when it cannot run.
-QString poppler(const QString& tool, const QStringList& arguments)
-{
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        qWarning("%s is missing: install poppler-utils", qPrintable(tool));
-        return QString();
-    }
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdf_text(const QString& pdf, int page = 0)
-{
-    QStringList arguments;
-    if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    return poppler(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
-}
-
-int page_count(const QString& pdf)
-{
-    const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
-    for (const QString& line : info.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
 
 // `count` records of every field, each with a note of `note_lines` lines.
 QByteArray many_records(int count, int note_lines)
@@ -74,6 +41,7 @@ class TestPdfReport : public QObject {
 private slots:
     void report_text_can_be_found_and_copied()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         QTemporaryDir out;
@@ -104,6 +72,7 @@ private slots:
 
     void without_a_birthday_the_report_says_why_ages_are_missing()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_data_file(QStringLiteral("children.json"), R"([{"id": "c", "name": "无生日", "gender": "女"}])");
         write_data_file(QStringLiteral("records_c.json"), R"([{"date": "2024-05-06", "axl_right": "23.1", "id": "1"}])");
@@ -119,6 +88,7 @@ private slots:
 
     void fonts_are_embedded()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         QTemporaryDir out;
@@ -137,6 +107,7 @@ private slots:
 
     void long_reports_repeat_the_table_header_on_each_page()
     {
+        REQUIRE_POPPLER();
         TempDataDir dir;
         write_export_fixture();
         write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"), many_records(6, 45));
@@ -146,7 +117,7 @@ private slots:
         // Every line of every note is there, once.
         const QString all = pdf_text(pdf);
         QCOMPARE(all.count(QStringLiteral("第 45 行")) + all.count(QStringLiteral("第45行")), 6);
-        const int pages = page_count(pdf);
+        const int pages = pdf_page_count(pdf);
         QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
         int first_exam_page = 0;
         for (int page = 1; page <= pages; ++page) {
@@ -200,6 +171,18 @@ private slots:
                 QCOMPARE(items.front().item.height, qreal(24));
         }
         QCOMPARE(placed_rows, added);
+    }
+
+    void a_child_no_longer_registered_is_reported()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        try {
+            ChildReport::read(QStringLiteral("20990101000000"), QDate(2026, 12, 24));
+            QFAIL("no error");
+        } catch (const StoreError& error) {
+            QCOMPARE(error.description(), QStringLiteral("编号为 “20990101000000” 的孩子已不在孩子名单中，无法生成报告"));
+        }
     }
 
     void an_unwritable_file_is_reported()

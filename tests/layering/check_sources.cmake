@@ -4,6 +4,8 @@
 # - message boxes go through PlainMessageBox (ui/plain_message_box.h), so that
 #   their text is never read as markup and tests can answer them unshown:
 #   nothing else calls QMessageBox's statics or builds a QMessageBox;
+# - the local clock is read only through Clock (store/clock.h), the seam the
+#   tests freeze;
 # - only the public API of a library: no header from a detail or private
 #   folder, no Qt *_p.h header, nothing from a namespace named detail, which
 #   a library may change in any release.
@@ -29,24 +31,22 @@ function(forbid source shown pattern rule exempt)
 endfunction()
 
 set(box_files ui/plain_message_box.h ui/plain_message_box.cpp)
+set(clock_files store/clock.h store/clock.cpp)
 foreach(row IN LISTS rows)
-  foreach(folder IN LISTS folders_${row})
-    file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
-    foreach(source IN LISTS sources)
-      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
-      forbid(${source} ${shown}
-        "QMessageBox::(critical|warning|information|question|about)[ \t]*\\(|QMessageBox[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({;]|new[ \t]+QMessageBox"
-        "a message box not shown through PlainMessageBox" "${box_files}")
-      forbid(${source} ${shown}
-        "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(detail|private)/|#[ \t]*include[ \t]*[<\"][^>\"]*_p\\.h[>\"]|[A-Za-z_][A-Za-z0-9_]*::detail::"
-        "an internal part of a library" "")
-    endforeach()
+  row_sources(${row} sources)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+    forbid(${source} ${shown}
+      "QMessageBox::(critical|warning|information|question|about)[ \t]*\\(|QMessageBox[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*[({;]|new[ \t]+QMessageBox"
+      "a message box not shown through PlainMessageBox" "${box_files}")
+    forbid(${source} ${shown}
+      "QDateTime::currentDateTime(Utc)?[ \t]*\\(|QDate::currentDate[ \t]*\\(|QTime::currentTime[ \t]*\\(|std::chrono::system_clock::now"
+      "the clock not read through Clock" "${clock_files}")
+    forbid(${source} ${shown}
+      "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(detail|private)/|#[ \t]*include[ \t]*[<\"][^>\"]*_p\\.h[>\"]|[A-Za-z_][A-Za-z0-9_]*::detail::"
+      "an internal part of a library" "")
   endforeach()
 endforeach()
 
-if(problems)
-  list(LENGTH problems count)
-  list(JOIN problems "\n  " listed)
-  message(FATAL_ERROR "Product sources break a rule (${count}):\n  ${listed}")
-endif()
+fail_on_problems("Product sources break a rule")
 message(STATUS "Every product source keeps the rules")

@@ -3,6 +3,7 @@
 #   folders_<target>   the folders it is built from
 #   links_<target>     what it links, as the table says
 #   owner_<folder>     the target a folder belongs to
+# and gives the helpers both checks share.
 file(STRINGS ${SOURCE_DIR}/CMakeLists.txt top_lines ENCODING UTF-8)
 set(rows "")
 set(current "")
@@ -30,3 +31,21 @@ if(NOT rows)
   message(FATAL_ERROR "No library table found at the top of ${SOURCE_DIR}/CMakeLists.txt")
 endif()
 
+# The headers and sources in the folders of table row `row`.
+function(row_sources row out)
+  set(sources "")
+  foreach(folder IN LISTS folders_${row})
+    file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Fails the check, one line for each of `problems`, after `heading`.
+function(fail_on_problems heading)
+  if(problems)
+    list(LENGTH problems count)
+    list(JOIN problems "\n  " listed)
+    message(FATAL_ERROR "${heading} (${count}):\n  ${listed}")
+  endif()
+endfunction()
