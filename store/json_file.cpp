@@ -125,13 +125,14 @@ int too_deep_at(const QByteArray& bytes)
 
 } // namespace
 
-Json JsonFile::read_array(const QString& path, const ElementCheck& check)
+Json JsonFile::read_array(const QString& path, const ElementCheck& check, const MemberFilter& members)
 {
     const std::optional<QByteArray> content = WholeFile::read_if_present(path);
-    return content ? parse_array(*content, path, check) : Json::array();
+    return content ? parse_array(*content, path, check, members) : Json::array();
 }
 
-Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check)
+Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check,
+                           const MemberFilter& members)
 {
     QByteArray content = raw;
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -145,7 +146,10 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         throw_corrupt(content, path, nul);
     Json root;
     try {
-        root = Json::parse(content.constBegin(), content.constEnd(), check_nesting);
+        root = Json::parse(content.constBegin(), content.constEnd(),
+                           [&members](int depth, Json::parse_event_t event, Json& parsed) {
+                               return check_nesting(depth, event, parsed) && members.keeps(depth, event, parsed);
+                           });
     } catch (const NestedTooDeep&) {
         throw_too_deep(content, path);
     } catch (const Json::parse_error& error) {
