@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -53,7 +54,7 @@ void verify_folder(const QString& folder, const std::vector<DataFile>& files)
 
 QString BackupWriter::folder_name(const QDateTime& moment, const QString& suffix)
 {
-    return QStringLiteral("Kelvaro备份-") + moment.toString(QStringLiteral("yyyyMMdd-HHmmss")) + suffix;
+    return QStringLiteral("Kelvaro备份-") + QLocale::c().toString(moment, QStringLiteral("yyyyMMdd-HHmmss")) + suffix;
 }
 
 QString BackupWriter::write(const QString& data_dir, const QString& parent, const QString& suffix)
@@ -74,7 +75,7 @@ QString BackupWriter::write(const std::vector<DataFile>& files, const QString& p
         throw StoreError(QStringLiteral("无法在文件夹 “%1” 中创建备份：文件夹不可写入（可能是只读的，或没有权限）")
                              .arg(shown(parent)));
     try {
-        write_folder(unfinished, files, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        write_folder(unfinished, files, QLocale::c().toString(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         verify_folder(unfinished, files);
     } catch (const StoreError&) {
         QDir(unfinished).removeRecursively();

@@ -2,6 +2,8 @@
 
 #include "compute/decimal_number.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -35,7 +37,7 @@ QString signed_hundredths(double value)
 
 QString span_text(const Rate& rate)
 {
-    return rate.from.toString(DATE_FORMAT) + QStringLiteral(" 至 ") + rate.to.toString(DATE_FORMAT);
+    return QLocale::c().toString(rate.from, DATE_FORMAT) + QStringLiteral(" 至 ") + QLocale::c().toString(rate.to, DATE_FORMAT);
 }
 
 QString axial_figures(const Assessment& assessment)
@@ -121,7 +123,7 @@ QString next_check_text(const std::optional<NextCheck>& next_check)
 {
     if (!next_check)
         return QStringLiteral("建议下次检查日期: -（没有带日期的检查记录）");
-    QString text = QStringLiteral("建议下次检查日期: ") + next_check->date.toString(DATE_FORMAT);
+    QString text = QStringLiteral("建议下次检查日期: ") + QLocale::c().toString(next_check->date, DATE_FORMAT);
     if (next_check->overdue)
         text += QStringLiteral("  已超过建议检查时间");
     return text;

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -123,7 +124,7 @@ void ExportDialog::suggest_path()
 {
     if (!path().isEmpty())
         folder_ = QFileInfo(path()).absolutePath();
-    const QString day = Clock::now().toString(QStringLiteral("yyyyMMdd"));
+    const QString day = QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMdd"));
     const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(child_combo->currentText());
     const QString name = kind_ == Kind::csv ? QStringLiteral("视力检查记录-%1-%2.csv").arg(who, day)
                                             : QStringLiteral("%1-视力检查报告-%2.pdf").arg(who, day);

@@ -21,7 +21,10 @@ private slots:
 #endif
         QTest::newRow("GLX chosen") << true << QByteArray("xcb_glx") << QByteArray("xcb_glx");
         QTest::newRow("EGL chosen") << true << QByteArray("xcb_egl") << QByteArray("xcb_egl");
+#ifndef Q_OS_WIN
+        // Windows has no empty variables: setting one to "" removes it.
         QTest::newRow("set but empty") << true << QByteArray() << QByteArray();
+#endif
     }
 
     void the_users_choice_stays()

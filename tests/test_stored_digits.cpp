@@ -1,6 +1,7 @@
 // Ids, dates and times reach the data files in ASCII digits whatever the
 // user's locale. The suite runs under an Egyptian Arabic locale, whose digits
 // are U+0660 to U+0669, as both the default and (on Unix) the system locale.
+#include "backup/backup_writer.h"
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/json_file.h"
@@ -67,6 +68,12 @@ private slots:
         const Record record = RecordManager::add_record(CHILD, Json::object());
         QCOMPARE(text_of(record, "id"), QStringLiteral("20261224090507"));
         QVERIFY(dir.read("children.json").contains("\"id\": \"20261224090507-2\""));
+    }
+
+    void backup_folders_are_named_with_ascii_digits()
+    {
+        const QDateTime moment(QDate(2026, 12, 24), QTime(9, 5, 7));
+        QCOMPARE(BackupWriter::folder_name(moment, QString()), s("Kelvaro备份-20261224-090507"));
     }
 
     void the_child_form_reads_and_writes_ascii_birthdays()
