@@ -17,6 +17,9 @@ namespace {
 
 const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; }");
 const QString CAPTION_SHEET = QStringLiteral("font-size: 16px; font-weight: bold; color: #333; margin-bottom: 10px;");
+// What the home summary shows of a record.
+const std::vector<std::string> SUMMARY_KEYS = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
+
 const QString EMPTY_SUMMARY_SHEET = QStringLiteral("color: #999; padding: 20px;");
 
 QPushButton* shortcut_button(const QString& text, const QString& colour, const QString& hover_colour)
@@ -142,7 +145,9 @@ void MainWindow::update_last_record()
     try {
         for (const Child& child : ChildManager::get_children()) {
             const QString name = field_text_or(child, "name", QString());
-            for (Record& record : RecordManager::get_records(field_text_or(child, "id", QString())))
+            // Every file is read whole, but only what the summary shows is built.
+            const QString id = field_text_or(child, "id", QString());
+            for (Record& record : RecordManager::get_record_fields(id, SUMMARY_KEYS))
                 entries.push_back({field_text_or(record, "date", QString()).toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {

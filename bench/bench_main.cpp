@@ -25,6 +25,7 @@ std::vector<RatioReporter::Goal> goals()
 {
     return {
         {"S1_read", "S1 read: get_records, 1,000 records", 1.35},
+        {"S1_read_fields", "S1 read: the summary's 5 fields, 1,000 records", 0},
         {"S2_write", "S2 write: add_record into 1,000 records", 1.45},
         {"S3_refresh_realistic", "S3 refresh: load_children, 5 x 40", 2.0},
         {"S3_refresh_heavy", "S3 refresh: load_children, 20 x 400", 2.0},

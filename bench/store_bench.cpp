@@ -48,6 +48,16 @@ void read_ours(benchmark::State& state)
         benchmark::DoNotOptimize(RecordManager::get_records(id));
 }
 
+// What the home summary reads of each record.
+void read_fields_ours(benchmark::State& state)
+{
+    scene();
+    const QString id = BenchData::child_id(0);
+    const std::vector<std::string> keys = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecordManager::get_record_fields(id, keys));
+}
+
 void read_floor(benchmark::State& state)
 {
     StoreScene& s = scene();
@@ -92,6 +102,8 @@ void write_floor(benchmark::State& state)
 [[maybe_unused]] const bool registered = [] {
     benchmark::RegisterBenchmark("S1_read/ours", read_ours)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("S1_read/floor", read_floor)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("S1_read_fields/ours", read_fields_ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("S1_read_fields/floor", read_floor)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("S2_write/ours", write_ours)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("S2_write/floor", write_floor)->Unit(benchmark::kMillisecond);
     return true;

@@ -194,7 +194,7 @@ void keep_owner(QSaveFile& file, const QString& path)
 
 } // namespace
 
-Json JsonFile::read_array(const QString& path, const ElementCheck& check)
+Json JsonFile::read_array(const QString& path, const ElementCheck& check, const MemberFilter& members)
 {
     switch (DataFileEntry::look(path)) {
     case DataFileEntry::Kind::missing:
@@ -226,10 +226,11 @@ Json JsonFile::read_array(const QString& path, const ElementCheck& check)
                              .arg(shown(path))
                              .arg(content.size())
                              .arg(size));
-    return parse_array(content, path, check);
+    return parse_array(content, path, check, members);
 }
 
-Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check)
+Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check,
+                           const MemberFilter& members)
 {
     QByteArray content = raw;
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -243,7 +244,10 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         throw_corrupt(content, path, nul);
     Json root;
     try {
-        root = Json::parse(content.constBegin(), content.constEnd(), check_nesting);
+        root = Json::parse(content.constBegin(), content.constEnd(),
+                           [&members](int depth, Json::parse_event_t event, Json& parsed) {
+                               return check_nesting(depth, event, parsed) && members.keeps(depth, event, parsed);
+                           });
     } catch (const NestedTooDeep&) {
         throw_too_deep(content, path);
     } catch (const Json::parse_error& error) {

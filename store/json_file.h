@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/member_filter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -17,13 +19,16 @@ public:
     using ElementCheck = std::function<QString(const Json& element)>;
 
     // The array in the file, an empty one when the file does not exist or
-    // holds only white space. A leading byte-order mark is skipped.
-    static Json read_array(const QString& path, const ElementCheck& check);
+    // holds only white space. A leading byte-order mark is skipped. Its
+    // objects keep the members `members` keeps; `check` sees them so.
+    static Json read_array(const QString& path, const ElementCheck& check,
+                           const MemberFilter& members = MemberFilter());
 
     // Replaces the file's content with `array` in the data-file layout. The
     // old content stays whole unless the new one was written completely.
     static void write_array(const QString& path, const Json& array);
 
     // Parses file content already in memory; `path` only names it in errors.
-    static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check);
+    static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check,
+                            const MemberFilter& members = MemberFilter());
 };

@@ -127,6 +127,15 @@ std::vector<Record> RecordManager::get_records(const QString& child_id)
     return std::move(read_records(child_id).get_ref<Json::array_t&>());
 }
 
+std::vector<Record> RecordManager::get_record_fields(const QString& child_id, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> kept = keys;
+    kept.emplace_back("id"); // every record's id is checked, as in any read
+    const MemberFilter members(std::move(kept));
+    return std::move(
+        JsonFile::read_array(records_path(child_id), check_record, members).get_ref<Json::array_t&>());
+}
+
 std::vector<Record> RecordManager::parse_records(const QByteArray& content, const QString& path)
 {
     return std::move(JsonFile::parse_array(content, path, check_record).get_ref<Json::array_t&>());

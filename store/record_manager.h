@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // One examination record: 35 field texts and an id, kept as read.
@@ -25,6 +26,10 @@ public:
     static bool is_safe_child_id(const QString& child_id);
 
     static std::vector<Record> get_records(const QString& child_id);
+    // The records as get_records reads them, each with only the members
+    // named `keys` and its id: read afresh and checked alike, but with
+    // nothing built for the rest.
+    static std::vector<Record> get_record_fields(const QString& child_id, const std::vector<std::string>& keys);
     static void save_records(const QString& child_id, const std::vector<Record>& records);
     static Record add_record(const QString& child_id, Record record);
     static void update_record(const QString& child_id, const QString& record_id, Record record);

@@ -1,4 +1,6 @@
 // libFuzzer target: arbitrary bytes as children.json and as a records file.
+// Reading only some members of each record gives the whole read's records
+// with the other members erased, or the very same error.
 // Whatever the bytes, reading ends in a list or in a StoreError; whatever is
 // accepted is rewritten, re-read to the same objects in the same order, and
 // its rewritten text is a fixed point of rewriting.
@@ -15,10 +17,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,6 +152,38 @@ QTemporaryDir& data_dir()
 
 } // namespace
 
+// What a read gave: its records as text, or its error.
+template <typename Read>
+QByteArray outcome(Read read)
+{
+    try {
+        QByteArray text;
+        for (const Json& record : read())
+            text += QByteArray::fromStdString(record.dump(-1, ' ', false, Json::error_handler_t::replace)) + '\n';
+        return text;
+    } catch (const StoreError& error) {
+        return "error: " + error.description().toUtf8();
+    }
+}
+
+void compare_fields_read(const uint8_t* data, std::size_t size)
+{
+    static const std::vector<std::string> keys = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
+    put(QStringLiteral("records_") + CHILD_ID + QStringLiteral(".json"), reinterpret_cast<const char*>(data), size);
+    const QByteArray whole = outcome([] {
+        std::vector<Json> records = RecordManager::get_records(CHILD_ID);
+        for (Json& record : records) {
+            for (auto it = record.begin(); it != record.end();) {
+                const bool kept = it.key() == "id" || std::find(keys.begin(), keys.end(), it.key()) != keys.end();
+                it = kept ? std::next(it) : record.erase(it);
+            }
+        }
+        return records;
+    });
+    const QByteArray fields = outcome([] { return RecordManager::get_record_fields(CHILD_ID, keys); });
+    check(fields == whole, "reading some members differs from the whole read", fields + "\n--- whole:\n" + whole);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!data_dir().isValid())
@@ -166,5 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     };
     for (const FileKind& kind : kinds)
         exercise(kind, data, size);
+    compare_fields_read(data, size);
     return 0;
 }
