@@ -219,6 +219,8 @@ private slots:
     void reports_a_file_it_cannot_read();
     void draws_a_point_at_its_true_age();
     void draws_the_reference_through_its_value_at_nine();
+    void draws_absurd_values_in_a_finite_frame_data();
+    void draws_absurd_values_in_a_finite_frame();
 };
 
 void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
@@ -530,6 +532,31 @@ void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
             reference_pixels += colour_distance(young.image.pixel(x, y), AgeChart::REFERENCE_COLOUR) < 40 ? 1 : 0;
     }
     QCOMPARE(reference_pixels, 0);
+}
+
+void TestGrowthReport::draws_absurd_values_in_a_finite_frame_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("beyond half the double range") << -1e308 << 1e308;
+    QTest::newRow("too close to tell apart") << 1e17 << 1e17;
+    QTest::newRow("tiny difference") << 23.5 << 23.5 + 1e-12;
+}
+
+void TestGrowthReport::draws_absurd_values_in_a_finite_frame()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    // A hand-edited file can hold anything that parses; the chart must still
+    // draw its frame and finish.
+    AgeChart chart;
+    chart.right = {{8.0, low}, {9.0, high}};
+    chart.left = {{8.5, high}};
+    const Drawn drawn = draw(chart);
+    QVERIFY(std::isfinite(drawn.frame.lowest) && std::isfinite(drawn.frame.highest));
+    QVERIFY(drawn.frame.highest > drawn.frame.lowest);
+    const QPointF at = drawn.frame.at(8.5, (drawn.frame.lowest + drawn.frame.highest) / 2);
+    QVERIFY(drawn.frame.plot.contains(at));
 }
 
 QTEST_MAIN(TestGrowthReport)
