@@ -215,6 +215,7 @@ private slots:
     void asks_for_a_birthday_when_there_is_none();
     void says_to_add_a_child_when_there_is_none();
     void reads_the_files_afresh_when_the_child_changes();
+    void keeps_two_children_of_one_name_apart();
     void writes_nothing();
     void reports_a_file_it_cannot_read();
     void draws_a_point_at_its_true_age();
@@ -409,6 +410,24 @@ void TestGrowthReport::reads_the_files_afresh_when_the_child_changes()
     dialog.child_combo->setCurrentIndex(0);
     QCOMPARE(dialog.exam_table->rowCount(), 0);
     QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: -（没有带日期的检查记录）"));
+}
+
+void TestGrowthReport::keeps_two_children_of_one_name_apart()
+{
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"1\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
+                       "    \"birthday\": \"2015-01-01\"\n  },\n"
+                       "  {\n    \"id\": \"2\",\n    \"name\": \"小明\",\n    \"gender\": \"女\",\n"
+                       "    \"birthday\": \"2017-01-01\"\n  }\n]"));
+    data.write(QStringLiteral("records_1.json"), HONG_FILE);
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    QCOMPARE(dialog.child_combo->currentIndex(), 0);
+    QCOMPARE(dialog.exam_table->rowCount(), 1);
+
+    dialog.child_combo->setCurrentIndex(1);
+    QVERIFY(dialog.header_label->text().contains(QStringLiteral("性别: 女    生日: 2017-01-01")));
+    QCOMPARE(dialog.exam_table->rowCount(), 0);
 }
 
 void TestGrowthReport::writes_nothing()
