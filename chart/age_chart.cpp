@@ -123,7 +123,7 @@ void draw_grid(QPainter& painter, const AgeChart::Frame& frame, double area_left
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.setPen(AXIS_TEXT_COLOUR);
         painter.drawText(QRectF(x - lh * 2, plot.bottom() + lh * 0.2, lh * 4, lh), Qt::AlignCenter,
-                         tick_text(age, 0));
+                         tick_text(age, decimals_of(frame.age_step)));
     }
     painter.setPen(QPen(AXIS_COLOUR, 0));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -206,7 +206,7 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
     frame.first_age = std::max(0.0, std::floor(youngest - AGE_MARGIN));
     frame.last_age = std::max(std::ceil(oldest + AGE_MARGIN), frame.first_age + MINIMUM_AGE_SPAN);
     const double age_span = frame.last_age - frame.first_age;
-    frame.age_step = age_span <= 8 ? 1.0 : age_span <= 16 ? 2.0 : 5.0;
+    frame.age_step = age_span <= 8 ? 1.0 : std::max(1.0, nice_step(age_span / 8));
 
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
@@ -231,6 +231,14 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
     frame.value_step = nice_step((highest - lowest + 2 * padding) / VALUE_TICKS);
     frame.lowest = std::floor((lowest - padding) / frame.value_step) * frame.value_step;
     frame.highest = std::ceil((highest + padding) / frame.value_step) * frame.value_step;
+    // Values typed absurdly large or close together must not leave an empty
+    // or endless range to divide by.
+    if (!std::isfinite(frame.lowest) || !std::isfinite(frame.highest) || !(frame.highest > frame.lowest)
+        || (frame.highest - frame.lowest) / frame.value_step > 100) {
+        frame.lowest = 0.0;
+        frame.highest = 1.0;
+        frame.value_step = 0.2;
+    }
 
     const QFontMetricsF metrics(chart_font(painter), painter.device());
     const int decimals = decimals_of(frame.value_step);
@@ -289,7 +297,8 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
     }
     draw_series(painter, shape, reference_within(reference, shape.first_age, shape.last_age), REFERENCE_COLOUR, 2.5,
                 false);
-    painter.setClipping(false);
+    // Points near the frame keep their whole marker; anything further out is cut.
+    painter.setClipRect(shape.plot.adjusted(-8 * unit, -8 * unit, 8 * unit, 8 * unit));
     draw_series(painter, shape, right, RIGHT_COLOUR, 2.0, true);
     draw_series(painter, shape, left, LEFT_COLOUR, 2.0, true);
     if (!has_points()) {

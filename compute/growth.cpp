@@ -13,6 +13,7 @@ constexpr double DAYS_PER_YEAR = 365.25;
 constexpr int MONTHS_APART_FOR_RATE = 6;
 constexpr long AXIAL_EXCESS_LIMIT = 10;  // hundredths of a mm per year
 constexpr long MYOPIC_SHIFT_LIMIT = -50; // hundredths of a dioptre per year
+constexpr double LARGEST_FIGURE = 1e6;
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 // Curve of Yii 2023: AL(age) = A - B * e^(-k * age).
@@ -28,14 +29,15 @@ QDate parsed_date(const std::optional<QString>& text)
 }
 
 // A value that is missing, empty, unreadable or not finite takes part in no
-// computation.
+// computation. Nor does one beyond a million: no eye measure comes near it,
+// and the sums, rates and whole hundredths of such values would overflow.
 Figure figure(const Record& record, const std::string& key)
 {
     const std::optional<QString> text = field_text(record, key);
     if (!text)
         return std::nullopt;
     const std::optional<double> value = parse_decimal(*text);
-    if (!value || !std::isfinite(*value))
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > LARGEST_FIGURE)
         return std::nullopt;
     return value;
 }

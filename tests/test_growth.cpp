@@ -121,6 +121,8 @@ void TestGrowth::computes_the_spherical_equivalent_data()
     QTest::newRow("cylinder empty") << "-1.00" << "" << "-";
     QTest::newRow("sphere unreadable") << "-1.0O" << "-0.50" << "-";
     QTest::newRow("sphere not finite") << "-inf" << "-0.50" << "-";
+    QTest::newRow("sphere beyond any eye") << "-1e300" << "-0.50" << "-";
+    QTest::newRow("a million still counts") << "-1e6" << "0" << "-1000000.00";
 }
 
 void TestGrowth::computes_the_spherical_equivalent()

@@ -215,10 +215,13 @@ private slots:
     void asks_for_a_birthday_when_there_is_none();
     void says_to_add_a_child_when_there_is_none();
     void reads_the_files_afresh_when_the_child_changes();
+    void keeps_two_children_of_one_name_apart();
     void writes_nothing();
     void reports_a_file_it_cannot_read();
     void draws_a_point_at_its_true_age();
     void draws_the_reference_through_its_value_at_nine();
+    void draws_absurd_values_in_a_finite_frame_data();
+    void draws_absurd_values_in_a_finite_frame();
 };
 
 void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
@@ -409,6 +412,24 @@ void TestGrowthReport::reads_the_files_afresh_when_the_child_changes()
     QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: -（没有带日期的检查记录）"));
 }
 
+void TestGrowthReport::keeps_two_children_of_one_name_apart()
+{
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"1\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
+                       "    \"birthday\": \"2015-01-01\"\n  },\n"
+                       "  {\n    \"id\": \"2\",\n    \"name\": \"小明\",\n    \"gender\": \"女\",\n"
+                       "    \"birthday\": \"2017-01-01\"\n  }\n]"));
+    data.write(QStringLiteral("records_1.json"), HONG_FILE);
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    QCOMPARE(dialog.child_combo->currentIndex(), 0);
+    QCOMPARE(dialog.exam_table->rowCount(), 1);
+
+    dialog.child_combo->setCurrentIndex(1);
+    QVERIFY(dialog.header_label->text().contains(QStringLiteral("性别: 女    生日: 2017-01-01")));
+    QCOMPARE(dialog.exam_table->rowCount(), 0);
+}
+
 void TestGrowthReport::writes_nothing()
 {
     TempDataDir data;
@@ -530,6 +551,31 @@ void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
             reference_pixels += colour_distance(young.image.pixel(x, y), AgeChart::REFERENCE_COLOUR) < 40 ? 1 : 0;
     }
     QCOMPARE(reference_pixels, 0);
+}
+
+void TestGrowthReport::draws_absurd_values_in_a_finite_frame_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("beyond half the double range") << -1e308 << 1e308;
+    QTest::newRow("too close to tell apart") << 1e17 << 1e17;
+    QTest::newRow("tiny difference") << 23.5 << 23.5 + 1e-12;
+}
+
+void TestGrowthReport::draws_absurd_values_in_a_finite_frame()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    // A hand-edited file can hold anything that parses; the chart must still
+    // draw its frame and finish.
+    AgeChart chart;
+    chart.right = {{8.0, low}, {9.0, high}};
+    chart.left = {{8.5, high}};
+    const Drawn drawn = draw(chart);
+    QVERIFY(std::isfinite(drawn.frame.lowest) && std::isfinite(drawn.frame.highest));
+    QVERIFY(drawn.frame.highest > drawn.frame.lowest);
+    const QPointF at = drawn.frame.at(8.5, (drawn.frame.lowest + drawn.frame.highest) / 2);
+    QVERIFY(drawn.frame.plot.contains(at));
 }
 
 QTEST_MAIN(TestGrowthReport)

@@ -9,6 +9,8 @@
 #include "support/pdf_reading.h"
 #include "support/temp_data_dir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,13 +191,15 @@ private slots:
     {
         TempDataDir dir;
         write_export_fixture();
+        const QString path = dir.file(QStringLiteral("no/such/folder/r.pdf"));
         try {
-            PdfReport::write(dir.file(QStringLiteral("no/such/folder/r.pdf")),
-                             ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+            PdfReport::write(path, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
             QFAIL("no error");
         } catch (const StoreError& error) {
-            QVERIFY2(error.description().startsWith(QStringLiteral("无法保存文件 “")), qPrintable(error.description()));
+            QVERIFY2(error.description().contains(QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(error.description()));
         }
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 
