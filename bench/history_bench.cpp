@@ -46,8 +46,8 @@ void add(const char* scenario, int records, int repetitions)
 
 [[maybe_unused]] const bool registered = [] {
     add("S4_history_1x", 1000, 0);
-    // The plain fill of 10,000 rows takes long seconds; five of them are enough.
-    add("S4_history_10x", 10000, 5);
+    // The plain fill of 10,000 rows takes half a minute; three are enough.
+    add("S4_history_10x", 10000, 3);
     return true;
 }();
 

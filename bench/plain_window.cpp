@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -224,7 +225,8 @@ QWidget* PlainWindow::analysis_page()
 
 Json PlainWindow::read(const QString& name) const
 {
-    return BenchData::parse_file(QDir(dir_).filePath(name));
+    const QString path = QDir(dir_).filePath(name);
+    return QFile::exists(path) ? BenchData::parse_file(path) : Json::array();
 }
 
 void PlainWindow::write(const QString& name, const Json& value) const
