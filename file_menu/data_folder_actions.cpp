@@ -33,7 +33,12 @@ bool is_inside_data_folder(const QString& folder)
 {
     const QString data = QDir::cleanPath(QFileInfo(DATA_DIR).absoluteFilePath());
     const QString chosen = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return chosen == data || chosen.startsWith(data + QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    return chosen.compare(data, names) == 0 || chosen.startsWith(data + QLatin1Char('/'), names);
 }
 
 QString current_data_lines()

@@ -116,7 +116,11 @@ QString ExportDialog::child_id() const
 
 QString ExportDialog::path() const
 {
-    return path_input ? QDir::cleanPath(QDir::fromNativeSeparators(path_input->text().trimmed())) : QString();
+    const QString typed = path_input ? QDir::fromNativeSeparators(path_input->text().trimmed()) : QString();
+    if (typed.isEmpty())
+        return QString();
+    // A bare file name goes into the folder the suggestion named.
+    return QDir::cleanPath(QDir(folder_).absoluteFilePath(typed));
 }
 
 // A file name that says what it holds, in the folder last chosen.

@@ -47,9 +47,72 @@ void add_header(ReportSheet& sheet, const ChildReport::Input& input)
     sheet.flow.add_space(6 * sheet.mm);
 }
 
+// The longest start of `text` whose row stays within `limit`, at least one
+// character, ending after a space where that keeps a word whole.
+int fitting_length(const ReportTable& table, const QString& caption, const QString& text, const QString& unit,
+                   qreal limit)
+{
+    int low = 1;
+    int high = text.size();
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (table.row({{caption, 1}, {text.left(middle), 2}, {unit, 1}}).height <= limit)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low >= text.size())
+        return low;
+    // After a space when there is one late enough, so that words stay whole.
+    const int space = text.lastIndexOf(QLatin1Char(' '), low - 1);
+    if (space >= low / 2)
+        return space + 1;
+    // Never between the two halves of a character outside the BMP.
+    if (text.at(low - 1).isHighSurrogate())
+        low = low > 1 ? low - 1 : low + 1;
+    return low;
+}
+
+// A text too long for one page, such as long notes, as several rows of at
+// most `limit` each, broken between lines where it can be: a row taller than
+// a page would be cut off there.
+void add_text_rows(std::vector<PageFlow::Item>& rows, const ReportTable& table, const QString& caption,
+                   const QString& text, const QString& unit, qreal limit)
+{
+    const PageFlow::Item whole = table.row({{caption, 1}, {text, 2}, {unit, 1}});
+    if (whole.height <= limit) {
+        rows.push_back(whole);
+        return;
+    }
+    const QString continued = caption + QStringLiteral("（续）");
+    QString rest = text;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        const QString shown_caption = first ? caption : continued;
+        // Whole lines as long as they fit, else as much of the line as fits.
+        int end = 0;
+        for (int next = rest.indexOf(QLatin1Char('\n')); ;
+             next = rest.indexOf(QLatin1Char('\n'), next + 1)) {
+            const int candidate = next < 0 ? rest.size() : next;
+            if (table.row({{shown_caption, 1}, {rest.left(candidate), 2}, {unit, 1}}).height > limit)
+                break;
+            end = candidate;
+            if (next < 0)
+                break;
+        }
+        if (end == 0)
+            end = fitting_length(table, shown_caption, rest, unit, limit);
+        rows.push_back(table.row({{shown_caption, 1}, {rest.left(end), 2}, {unit, 1}}));
+        rest = rest.mid(end);
+        if (rest.startsWith(QLatin1Char('\n')))
+            rest.remove(0, 1);
+        first = false;
+    }
+}
+
 // The rows of one examination in the record form's order: a pair of eyes on
 // one row, fields left empty left out.
-std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record)
+std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record, qreal limit)
 {
     std::vector<PageFlow::Item> rows;
     const QStringList& keys = RecordManager::field_keys();
@@ -68,7 +131,7 @@ std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Rec
         if (key == QLatin1String("correction_method") && value == NOTHING_CHOSEN)
             value.clear();
         if (!value.isEmpty())
-            rows.push_back(table.row({{RecordCaptions::caption(key), 1}, {value, 2}, {unit, 1}}));
+            add_text_rows(rows, table, RecordCaptions::caption(key), value, unit, limit);
     }
     return rows;
 }
@@ -84,7 +147,9 @@ void add_examination(ReportSheet& sheet, const Record& record, int number)
                               QStringLiteral("单位")};
     const PageFlow::Item heading = sheet.text(title, ReportStyle::font(11, true), ReportStyle::accent_colour());
     const PageFlow::Item header = table.row(columns, true);
-    const std::vector<PageFlow::Item> rows = examination_rows(table, record);
+    // Room for the headings a continued table repeats.
+    const qreal limit = sheet.flow.page_height() - 3 * (heading.height + header.height);
+    const std::vector<PageFlow::Item> rows = examination_rows(table, record, limit);
 
     qreal total = heading.height + header.height;
     for (const PageFlow::Item& row : rows)

@@ -42,6 +42,7 @@ public:
         Item item;
     };
     const std::vector<std::vector<Placed>>& pages() const { return pages_; }
+    qreal page_height() const { return page_height_; }
 
 private:
     void place(const Item& item);

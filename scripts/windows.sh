@@ -104,11 +104,18 @@ start_display() {
   Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
+  # The X server writes its process id into this lock file; another server's
+  # id there means the display was someone else's.
+  local lock=/tmp/.X${display#:}-lock
   for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && return
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if xdpyinfo >/dev/null 2>&1 && [ "$(tr -d ' \n' < "$lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+      return
+    fi
     sleep 0.1
   done
-  echo "Xvfb did not start on $display" >&2
+  xvfb_pid=
+  echo "Xvfb did not start on $display (in use? choose another with KELVARO_WINE_DISPLAY)" >&2
   exit 1
 }
 

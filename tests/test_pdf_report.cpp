@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,6 +135,34 @@ private slots:
         }
         QVERIFY(first_exam_page > 0);
         QVERIFY(pdf_text(pdf, pages).contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    void notes_longer_than_a_page_are_printed_whole()
+    {
+        REQUIRE_POPPLER();
+        TempDataDir dir;
+        write_export_fixture();
+        QByteArray lines;
+        for (int line = 1; line <= 150; ++line)
+            lines += "第" + QByteArray::number(line) + "行\\n";
+        // One line with no break, wrapping over more than a page.
+        QByteArray one_line;
+        for (int word = 1; word <= 900; ++word)
+            one_line += "word" + QByteArray::number(word) + " ";
+        write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"),
+                        "[{\"date\": \"2024-01-01\", \"notes\": \"" + lines + "末行\", \"id\": \"1\"},"
+                        " {\"date\": \"2024-02-01\", \"notes\": \"" + one_line + "\", \"id\": \"2\"}]");
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("notes.pdf"));
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const QString text = QString(pdf_text(pdf)).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+        for (int line = 1; line <= 150; ++line)
+            QVERIFY2(text.contains(QStringLiteral("第%1行").arg(line)), qPrintable(QString::number(line)));
+        QVERIFY(text.contains(QStringLiteral("末行")));
+        const QStringList words = pdf_text(pdf).split(QRegularExpression(QStringLiteral("\\s+")));
+        for (int word = 1; word <= 900; ++word)
+            QVERIFY2(words.contains(QStringLiteral("word%1").arg(word)), qPrintable(QString::number(word)));
+        QVERIFY(text.contains(QStringLiteral("备注（续）")));
     }
 
     void a_page_break_never_cuts_an_item()
