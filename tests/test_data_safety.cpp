@@ -9,6 +9,7 @@
 #include "support/faulty_disk.h"
 #include "support/file_texts.h"
 #include "support/one_child_files.h"
+#include "support/store_failure.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -31,16 +32,6 @@ template <std::size_t size>
 QByteArray bytes(const char (&literal)[size])
 {
     return QByteArray(literal, static_cast<int>(size - 1));
-}
-
-QString failure_of(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const StoreError& error) {
-        return error.description();
-    }
-    return QStringLiteral("(no error)");
 }
 
 Record record_with(const char* key, const char* value)

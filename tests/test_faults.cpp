@@ -9,6 +9,7 @@
 #include "support/data_files.h"
 #include "support/faulty_disk.h"
 #include "support/one_child_files.h"
+#include "support/store_failure.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -59,18 +60,6 @@ const Operation& operation_named(const QString& name)
             return operation;
     }
     qFatal("no operation %s", qPrintable(name));
-}
-
-// Returns the description of the StoreError that `run` threw, or a note that
-// it threw none.
-QString failure_of(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const StoreError& error) {
-        return error.description();
-    }
-    return QStringLiteral("(no error)");
 }
 
 // `count` children in the data-file layout, written out by hand.

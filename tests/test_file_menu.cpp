@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 const QString MENU = QStringLiteral("文件");
@@ -43,6 +45,42 @@ QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// The export fixture's data, the main window shown on it, and a folder of its
+// own for what the menu writes.
+struct ExportWindow {
+    ExportWindow()
+    {
+        write_export_fixture();
+        window = std::make_unique<MainWindow>();
+        window->show();
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir out;
+};
+
+// The export fixture's data in a RootedDataDir, and a backup of it in a folder
+// of its own for the restore tests to choose.
+struct BackedUpFixture {
+    BackedUpFixture()
+    {
+        write_export_fixture();
+        backup = BackupWriter::write(dir.data(), target.path());
+    }
+
+    // Empties 小明's records since the backup; returns the data folder then.
+    QMap<QString, QByteArray> empty_xiaoming_since() const
+    {
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        return folder_snapshot(dir.data());
+    }
+
+    RootedDataDir dir;
+    QTemporaryDir target;
+    QString backup;
+};
 
 } // namespace
 
@@ -90,15 +128,11 @@ private slots:
     void pdf_report_of_the_chosen_child()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        MainWindow window;
-        window.show();
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("红.pdf"));
+        const ExportWindow fixture;
+        const QString pdf = fixture.out.filePath(QStringLiteral("红.pdf"));
         const auto seen = answer_export_dialog(1, native(pdf));
         const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
-        choose_menu_item(&window, MENU, QStringLiteral("导出 PDF 报告…"));
+        choose_menu_item(fixture.window.get(), MENU, QStringLiteral("导出 PDF 报告…"));
 
         QVERIFY(seen->shown);
         QCOMPARE(seen->title, QStringLiteral("导出 PDF 报告"));
@@ -118,12 +152,8 @@ private slots:
 
     void an_existing_file_is_replaced_only_when_confirmed()
     {
-        TempDataDir dir;
-        write_export_fixture();
-        MainWindow window;
-        window.show();
-        QTemporaryDir out;
-        const QString csv = out.filePath(QStringLiteral("records.csv"));
+        const ExportWindow fixture;
+        const QString csv = fixture.out.filePath(QStringLiteral("records.csv"));
         QFile file(csv);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("keep me");
@@ -131,7 +161,7 @@ private slots:
 
         const auto declined = answer_export_dialog(0, native(csv));
         const auto asked = ModalAnswerer::answer_box(QMessageBox::No);
-        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        choose_menu_item(fixture.window.get(), MENU, QStringLiteral("导出 CSV…"));
         QVERIFY(declined->open_after_ok);
         QCOMPARE(asked->title, QStringLiteral("确认"));
         QCOMPARE(asked->text, QStringLiteral("文件 “%1” 已经存在，要替换它吗？").arg(native(csv)));
@@ -140,7 +170,7 @@ private slots:
         answer_export_dialog(0, native(csv));
         ModalAnswerer::answer_box(QMessageBox::Yes);
         const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
-        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        choose_menu_item(fixture.window.get(), MENU, QStringLiteral("导出 CSV…"));
         QCOMPARE(done->text, QStringLiteral("CSV 文件已保存到：\n") + native(csv));
         QVERIFY(read_file(csv).startsWith("\xEF\xBB\xBF孩子姓名,检查日期,"));
     }
@@ -158,15 +188,11 @@ private slots:
         QFETCH(int, steps_down);
         QFETCH(int, rows);
         QFETCH(bool, has_xiaoming);
-        TempDataDir dir;
-        write_export_fixture();
-        MainWindow window;
-        window.show();
-        QTemporaryDir out;
-        const QString csv = out.filePath(QStringLiteral("记录"));
+        const ExportWindow fixture;
+        const QString csv = fixture.out.filePath(QStringLiteral("记录"));
         const auto seen = answer_export_dialog(steps_down, native(csv));
         ModalAnswerer::answer_box(QMessageBox::Ok);
-        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        choose_menu_item(fixture.window.get(), MENU, QStringLiteral("导出 CSV…"));
         QCOMPARE(seen->children,
                  (QStringList{QStringLiteral("全部孩子"), QStringLiteral("小明"), QStringLiteral("王,\"小红\"")}));
         QCOMPARE(seen->chosen_first, QStringLiteral("全部孩子"));
@@ -198,15 +224,11 @@ private slots:
         QSKIP("the print dialog is the system's own on Windows, which no test can answer");
 #endif
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        MainWindow window;
-        window.show();
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+        const ExportWindow fixture;
+        const QString pdf = fixture.out.filePath(QStringLiteral("printed.pdf"));
         const auto seen = answer_export_dialog(0, QString());
         answer_print_dialog_to_file(pdf);
-        choose_menu_item(&window, MENU, QStringLiteral("打印报告…"));
+        choose_menu_item(fixture.window.get(), MENU, QStringLiteral("打印报告…"));
         QCOMPARE(seen->title, QStringLiteral("打印报告"));
         const QString text = pdf_text(pdf);
         QVERIFY2(text.contains(QStringLiteral("小明")), qPrintable(text));
@@ -328,10 +350,9 @@ private slots:
     void a_restore_failing_half_way_shows_the_error_and_keeps_what_was_there()
     {
 #ifdef Q_OS_UNIX
-        RootedDataDir dir;
-        write_export_fixture();
-        QTemporaryDir target;
-        const QString backup = BackupWriter::write(dir.data(), target.path());
+        const BackedUpFixture fixture;
+        const RootedDataDir& dir = fixture.dir;
+        const QString& backup = fixture.backup;
         write_data_file(XIAOMING_RECORDS_NAME, "[]");
         write_data_file(QStringLiteral("records_20240105093100.json"), "[]");
         const auto before = folder_snapshot(dir.data());
@@ -364,15 +385,12 @@ private slots:
 
     void restore_answered_no_changes_nothing()
     {
-        RootedDataDir dir;
-        write_export_fixture();
-        QTemporaryDir target;
-        const QString backup = BackupWriter::write(dir.data(), target.path());
-        write_data_file(XIAOMING_RECORDS_NAME, "[]");
-        const auto before = folder_snapshot(dir.data());
+        const BackedUpFixture fixture;
+        const RootedDataDir& dir = fixture.dir;
+        const auto before = fixture.empty_xiaoming_since();
         MainWindow window;
         window.show();
-        answer_file_dialog(native(backup));
+        answer_file_dialog(native(fixture.backup));
         const auto asked = ModalAnswerer::answer_box(QMessageBox::No);
         const auto nothing_more = ModalAnswerer::watch_next_modal();
         choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
@@ -385,19 +403,16 @@ private slots:
 
     void a_damaged_backup_is_refused_before_asking()
     {
-        RootedDataDir dir;
-        write_export_fixture();
-        QTemporaryDir target;
-        const QString backup = BackupWriter::write(dir.data(), target.path());
-        QFile victim(backup + QLatin1Char('/') + XIAOMING_RECORDS_NAME);
+        const BackedUpFixture fixture;
+        const RootedDataDir& dir = fixture.dir;
+        QFile victim(fixture.backup + QLatin1Char('/') + XIAOMING_RECORDS_NAME);
         QVERIFY(victim.open(QIODevice::Append));
         victim.write(" ");
         victim.close();
-        write_data_file(XIAOMING_RECORDS_NAME, "[]");
-        const auto before = folder_snapshot(dir.data());
+        const auto before = fixture.empty_xiaoming_since();
         MainWindow window;
         window.show();
-        answer_file_dialog(native(backup));
+        answer_file_dialog(native(fixture.backup));
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
         choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
         QCOMPARE(box->title, QStringLiteral("错误"));

@@ -110,17 +110,23 @@ void edit_the_middle_record(RecordDialog* dialog)
 struct HistoryFixture : TwoChildrenWindow {
     HistoryFixture()
         : TwoChildrenWindow(THREE_RECORDS, RECORDS_B)
+        , summary_at_start(window->last_record_label->text())
     {
     }
+
+    const QString summary_at_start;
 };
 
+// records_a.json as changed behind the program's back: a refresh would show it.
+const QByteArray CHANGED_A = R"([{"date":"2027-01-01","id":"9"}])";
+
 // After a change that was not made or not stored: records_a.json holds
-// `file`, and the table and the summary show what they showed before.
-void check_left_as_it_was(const HistoryFixture& fixture, const QByteArray& file, const QString& summary_before)
+// `file`, and the table and the summary show what they showed at the start.
+void check_left_as_it_was(const HistoryFixture& fixture, const QByteArray& file)
 {
     QCOMPARE(fixture.dir.read("records_a.json"), file);
     QCOMPARE(table_rows(fixture.window->history_table), THREE_ROWS);
-    QCOMPARE(fixture.window->last_record_label->text(), summary_before);
+    QCOMPARE(fixture.window->last_record_label->text(), fixture.summary_at_start);
 }
 
 } // namespace
@@ -260,11 +266,8 @@ private slots:
 
     void records_entered_on_the_tab_appear_at_the_top()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(QByteArray(), QByteArray(), 3);
+        MainWindow& window = *fixture.window;
         QCOMPARE(window.history_table->rowCount(), 0);
 
         const auto enter = [&window](const char* moment, const char* date, const char* naked) {
@@ -282,8 +285,8 @@ private slots:
         QVERIFY(enter("2026-06-02 12:00:00", "20250101", "4.6"));
         QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2025-01-01", "08:00", "4.6/", "/", "/"),
                                                                        row_cells("2026-06-01", "08:00", "4.5/", "/", "/")}));
-        QCOMPARE(dir.read("records_a.json"), records_file({entered("2025-01-01", "4.6", "20260602120000"),
-                                                           entered("2026-06-01", "4.5", "20260601120000")}));
+        QCOMPARE(fixture.dir.read("records_a.json"), records_file({entered("2025-01-01", "4.6", "20260602120000"),
+                                                                   entered("2026-06-01", "4.5", "20260601120000")}));
         QCOMPARE(window.last_record_label->text(), latest_summary("2026-06-01", "安安", "右4.5 / 左", "右 / 左"));
     }
 
@@ -328,16 +331,13 @@ private slots:
         QFETCH(int, ending);
         HistoryFixture fixture;
         MainWindow& window = *fixture.window;
-        const QString summary_before = window.last_record_label->text();
-        // Changed behind the program's back: a refresh would show it.
-        const QByteArray changed = R"([{"date":"2027-01-01","id":"9"}])";
-        fixture.dir.write("records_a.json", changed);
+        fixture.dir.write("records_a.json", CHANGED_A);
         const auto form = answer_record_form(edit_the_middle_record, Ending(ending));
         const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("编辑"));
         QVERIFY(form->shown);
         QVERIFY(!later->shown);
-        check_left_as_it_was(fixture, changed, summary_before);
+        check_left_as_it_was(fixture, CHANGED_A);
     }
 
     void a_delete_not_confirmed_deletes_and_refreshes_nothing_data()
@@ -351,10 +351,7 @@ private slots:
         QFETCH(int, answer);
         HistoryFixture fixture;
         MainWindow& window = *fixture.window;
-        const QString summary_before = window.last_record_label->text();
-        // Changed behind the program's back: a refresh would show it.
-        const QByteArray changed = R"([{"date":"2027-01-01","id":"9"}])";
-        fixture.dir.write("records_a.json", changed);
+        fixture.dir.write("records_a.json", CHANGED_A);
         const auto question = ModalAnswerer::answer_box(QMessageBox::StandardButton(answer));
         const auto later = ModalAnswerer::watch_next_modal();
         click_in_row(window, 1, QStringLiteral("删除"));
@@ -364,7 +361,7 @@ private slots:
         QCOMPARE(question->icon, QMessageBox::Question);
         QCOMPARE(question->buttons, QMessageBox::Yes | QMessageBox::No);
         QVERIFY(!later->shown);
-        check_left_as_it_was(fixture, changed, summary_before);
+        check_left_as_it_was(fixture, CHANGED_A);
     }
 
     void a_confirmed_delete_refreshes_the_table_and_the_summary()
@@ -413,16 +410,12 @@ private slots:
 
     void a_child_without_a_records_file_shows_an_empty_table()
     {
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        dir.write("records_a.json", THREE_RECORDS);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 3);
+        TwoChildrenWindow fixture(THREE_RECORDS, QByteArray());
+        MainWindow& window = *fixture.window;
         choose(window.history_child_combo, 1);
         QCOMPARE(window.history_child_combo->currentText(), QStringLiteral("贝贝"));
         QCOMPARE(window.history_table->rowCount(), 0);
-        QVERIFY(!dir.exists("records_b.json"));
+        QVERIFY(!fixture.dir.exists("records_b.json"));
     }
 
     void a_refresh_of_the_children_returns_to_the_first_child()
@@ -529,7 +522,6 @@ private slots:
     {
         HistoryFixture fixture;
         MainWindow& window = *fixture.window;
-        const QString summary_before = window.last_record_label->text();
         const QByteArray damaged = THREE_RECORDS.left(THREE_RECORDS.size() - 1);
         fixture.dir.write("records_a.json", damaged);
         const auto form = answer_record_form(edit_the_middle_record, Ending::submit_then_cancel);
@@ -542,7 +534,7 @@ private slots:
         QVERIFY(form->open_after_submit);
         QCOMPARE(form->naked_right_after_submit, QStringLiteral("5.1"));
         QVERIFY(!later->shown);
-        check_left_as_it_was(fixture, damaged, summary_before);
+        check_left_as_it_was(fixture, damaged);
     }
 
     void a_damaged_registry_after_an_edit_is_reported_once_and_the_table_left()
@@ -573,7 +565,6 @@ private slots:
     {
         HistoryFixture fixture;
         MainWindow& window = *fixture.window;
-        const QString summary_before = window.last_record_label->text();
         const QByteArray damaged = THREE_RECORDS + ",";
         fixture.dir.write("records_a.json", damaged);
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
@@ -587,7 +578,7 @@ private slots:
         QVERIFY2(box->text.startsWith(QStringLiteral("删除记录失败: ")), qPrintable(box->text));
         QCOMPARE(box->text.count(fixture.dir.native_file("records_a.json")), 1);
         QVERIFY(!later->shown);
-        check_left_as_it_was(fixture, damaged, summary_before);
+        check_left_as_it_was(fixture, damaged);
     }
 };
 

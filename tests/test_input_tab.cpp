@@ -66,6 +66,23 @@ void type_new_record(RecordDialog* dialog)
     type_text(dialog->notes_input, QStringLiteral("复查"));
 }
 
+// A TwoChildrenWindow with 贝贝 chosen on the history tab it opens on, so that
+// a refresh of the history can be seen on her records.
+struct SecondChildOnHistory : TwoChildrenWindow {
+    SecondChildOnHistory(const QByteArray& records_a, const QByteArray& records_b)
+        : TwoChildrenWindow(records_a, records_b)
+    {
+        choose(window->history_child_combo, 1);
+    }
+};
+
+// Shows tab `tab` and chooses 贝贝 on its selector `combo`.
+void choose_second_child_on(MainWindow& window, int tab, QComboBox* combo)
+{
+    show_tab(window.tabs, tab);
+    choose(combo, 1);
+}
+
 QStringList data_files(const TempDataDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
@@ -150,11 +167,8 @@ private slots:
         QFETCH(int, button_code);
         QFETCH(bool, on_the_text);
         const auto button = Qt::MouseButton(button_code);
-        TempDataDir dir;
-        dir.write("children.json", TWO_CHILDREN);
-        MainWindow window;
-        window.show();
-        show_tab(window.tabs, 2);
+        TwoChildrenWindow fixture(QByteArray(), QByteArray(), 2);
+        MainWindow& window = *fixture.window;
         QCOMPARE(window.tabs->currentIndex(), 2);
 
         QLabel* link = nullptr;
@@ -171,7 +185,7 @@ private slots:
         QCOMPARE(window.tabs->currentIndex(), 1);
         QVERIFY(!later->shown);
         QCOMPARE(window.input_child_combo->currentIndex(), 0);
-        QCOMPARE(dir.read("children.json"), TWO_CHILDREN);
+        QCOMPARE(fixture.dir.read("children.json"), TWO_CHILDREN);
     }
 
     void without_children_both_buttons_warn_and_open_nothing_data()
@@ -203,18 +217,15 @@ private slots:
 
     void an_entry_goes_to_the_chosen_child_and_refreshes_history_and_home_only()
     {
-        TwoChildrenWindow fixture(RECORDS_A, RECORDS_B);
+        SecondChildOnHistory fixture(RECORDS_A, RECORDS_B);
         const TempDataDir& dir = fixture.dir;
         MainWindow& window = *fixture.window;
-        choose(window.history_child_combo, 1);
-        show_tab(window.tabs, 4);
-        choose(window.analysis_child_combo, 1);
+        choose_second_child_on(window, 4, window.analysis_child_combo);
         const QString analysis_before = analysis_shown(window);
         QCOMPARE(window.analysis_label->text(), QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-05"));
         QCOMPARE(window.last_record_label->text(), latest_summary("2026-02-01", "安安", "右5.0 / 左5.0", "右- / 左-"));
 
-        show_tab(window.tabs, 2);
-        choose(window.input_child_combo, 1);
+        choose_second_child_on(window, 2, window.input_child_combo);
         freeze_clock("2026-03-10 15:20:30");
         const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
@@ -255,12 +266,10 @@ private slots:
     void cancelling_the_form_changes_and_refreshes_nothing()
     {
         QFETCH(int, ending);
-        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        SecondChildOnHistory fixture(QByteArray(), RECORDS_B);
         const TempDataDir& dir = fixture.dir;
         MainWindow& window = *fixture.window;
-        choose(window.history_child_combo, 1);
-        show_tab(window.tabs, 2);
-        choose(window.input_child_combo, 1);
+        choose_second_child_on(window, 2, window.input_child_combo);
         const QString analysis_before = analysis_shown(window);
         const QList<QStringList> rows_before = table_rows(window.history_table);
         const QString summary_before = window.last_record_label->text();
@@ -283,10 +292,9 @@ private slots:
 
     void started_from_the_history_tab_the_record_goes_to_the_entry_tabs_child()
     {
-        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        SecondChildOnHistory fixture(QByteArray(), RECORDS_B);
         const TempDataDir& dir = fixture.dir;
         MainWindow& window = *fixture.window;
-        choose(window.history_child_combo, 1);
         QCOMPARE(window.input_child_combo->currentText(), QStringLiteral("安安"));
         // Changed behind the program's back, so the rebuilt table can be told apart.
         dir.write("records_b.json", R"([{"date":"2026-01-06","time":"","naked_right":"4.6","id":"2"},{"date":"2026-01-05","id":"1"}])");
@@ -348,10 +356,9 @@ private slots:
 
     void a_damaged_file_in_the_refresh_is_reported_once_and_the_record_kept()
     {
-        TwoChildrenWindow fixture(QByteArray(), RECORDS_B);
+        SecondChildOnHistory fixture(QByteArray(), RECORDS_B);
         const TempDataDir& dir = fixture.dir;
         MainWindow& window = *fixture.window;
-        choose(window.history_child_combo, 1);
         const QList<QStringList> rows_before = table_rows(window.history_table);
         const QByteArray damaged = R"([{"date":"2026-01-05","id":"1"})";
         dir.write("records_b.json", damaged);

@@ -36,6 +36,24 @@ QByteArray many_records(int count, int note_lines)
     return records + "]";
 }
 
+// The export fixture's data, with 小明's records replaced where `xiaoming_records`
+// is given, and his report on it as on 2026-12-24, written as `name` into a
+// folder of its own.
+struct FixtureReport {
+    explicit FixtureReport(const QString& name, const QByteArray& xiaoming_records = QByteArray())
+    {
+        write_export_fixture();
+        if (!xiaoming_records.isNull())
+            write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"), xiaoming_records);
+        pdf = out.filePath(name);
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+    }
+
+    TempDataDir dir;
+    QTemporaryDir out;
+    QString pdf;
+};
+
 } // namespace
 
 class TestPdfReport : public QObject {
@@ -45,11 +63,8 @@ private slots:
     void report_text_can_be_found_and_copied()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("报告.pdf"));
-        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const FixtureReport report(QStringLiteral("报告.pdf"));
+        const QString& pdf = report.pdf;
 
         const QString text = pdf_text(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
@@ -76,11 +91,8 @@ private slots:
     void the_axial_length_chart_is_drawn()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("chart.pdf"));
-        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const FixtureReport report(QStringLiteral("chart.pdf"));
+        const QString& pdf = report.pdf;
         const QImage page = pdf_page_image(pdf, 1, 100);
         QVERIFY(!page.isNull());
         // A4 at 100 dpi.
@@ -120,11 +132,8 @@ private slots:
     void fonts_are_embedded()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("report.pdf"));
-        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const FixtureReport report(QStringLiteral("report.pdf"));
+        const QString& pdf = report.pdf;
         const QStringList lines = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         // Two header lines, then one line a font: name, type, encoding, emb, sub, uni, ...
         QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('\n'))));
@@ -139,12 +148,8 @@ private slots:
     void long_reports_repeat_the_table_header_on_each_page()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
-        write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"), many_records(6, 45));
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("long.pdf"));
-        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const FixtureReport report(QStringLiteral("long.pdf"), many_records(6, 45));
+        const QString& pdf = report.pdf;
         // Every line of every note is there, once.
         const QString all = pdf_text(pdf);
         QCOMPARE(all.count(QStringLiteral("第 45 行")) + all.count(QStringLiteral("第45行")), 6);
@@ -168,8 +173,6 @@ private slots:
     void notes_longer_than_a_page_are_printed_whole()
     {
         REQUIRE_POPPLER();
-        TempDataDir dir;
-        write_export_fixture();
         QByteArray lines;
         for (int line = 1; line <= 150; ++line)
             lines += "第" + QByteArray::number(line) + "行\\n";
@@ -177,12 +180,10 @@ private slots:
         QByteArray one_line;
         for (int word = 1; word <= 900; ++word)
             one_line += "word" + QByteArray::number(word) + " ";
-        write_data_file(QStringLiteral("records_") + XIAOMING_ID + QStringLiteral(".json"),
-                        "[{\"date\": \"2024-01-01\", \"notes\": \"" + lines + "末行\", \"id\": \"1\"},"
-                        " {\"date\": \"2024-02-01\", \"notes\": \"" + one_line + "\", \"id\": \"2\"}]");
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("notes.pdf"));
-        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const FixtureReport report(QStringLiteral("notes.pdf"),
+                                   "[{\"date\": \"2024-01-01\", \"notes\": \"" + lines + "末行\", \"id\": \"1\"},"
+                                   " {\"date\": \"2024-02-01\", \"notes\": \"" + one_line + "\", \"id\": \"2\"}]");
+        const QString& pdf = report.pdf;
         const QString text = QString(pdf_text(pdf)).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
         for (int line = 1; line <= 150; ++line)
             QVERIFY2(text.contains(QStringLiteral("第%1行").arg(line)), qPrintable(QString::number(line)));
