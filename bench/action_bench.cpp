@@ -1,6 +1,5 @@
 // A1-A4: what a parent does with heavy data (20 children x 400 records),
 // until the page is painted, against the plain window doing the same.
-#include "fixtures.h"
 #include "plain_window.h"
 #include "timed_action.h"
 
@@ -10,6 +9,7 @@
 
 #include <QComboBox>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -20,12 +20,9 @@ constexpr int CHILDREN_TAB = 1;
 constexpr int HISTORY_TAB = 3;
 constexpr int ANALYSIS_TAB = 4;
 
-WindowScene& scene(WindowScene::Kind kind, int tab)
+std::unique_ptr<WindowScene> scene(WindowScene::Kind kind, int tab)
 {
-    const std::string key = std::string(kind == WindowScene::Kind::ours ? "ours" : "plain") + " actions tab "
-        + std::to_string(tab);
-    return Fixtures::get<WindowScene>(
-        key, [&] { return std::make_shared<WindowScene>(kind, CHILDREN, RECORDS, tab); });
+    return std::make_unique<WindowScene>(kind, CHILDREN, RECORDS, tab);
 }
 
 // Puts a data file back as it was before the measured change.
@@ -53,21 +50,24 @@ Json new_child()
 
 void switch_child_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, HISTORY_TAB);
+    const auto made = scene(WindowScene::Kind::ours, HISTORY_TAB);
+    WindowScene& s = *made;
     QComboBox* combo = s.ours().history_child_combo;
     time_until_painted(state, s, [combo] { combo->setCurrentIndex((combo->currentIndex() + 1) % CHILDREN); });
 }
 
 void switch_child_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, HISTORY_TAB);
+    const auto made = scene(WindowScene::Kind::plain, HISTORY_TAB);
+    WindowScene& s = *made;
     int child = 0;
     time_until_painted(state, s, [&s, &child] { s.plain().show_history(child = (child + 1) % CHILDREN); });
 }
 
 void add_record_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, HISTORY_TAB);
+    const auto made = scene(WindowScene::Kind::ours, HISTORY_TAB);
+    WindowScene& s = *made;
     s.ours().history_child_combo->setCurrentIndex(0);
     const Json fields = BenchData::new_record_fields();
     time_until_painted(
@@ -82,7 +82,8 @@ void add_record_ours(benchmark::State& state)
 
 void add_record_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, HISTORY_TAB);
+    const auto made = scene(WindowScene::Kind::plain, HISTORY_TAB);
+    WindowScene& s = *made;
     s.plain().show_history(0);
     const Json fields = BenchData::new_record_fields();
     time_until_painted(state, s, [&s, &fields] { s.plain().add_record(0, fields); },
@@ -91,7 +92,8 @@ void add_record_floor(benchmark::State& state)
 
 void add_child_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, CHILDREN_TAB);
+    const auto made = scene(WindowScene::Kind::ours, CHILDREN_TAB);
+    WindowScene& s = *made;
     const Json child = new_child();
     time_until_painted(
         state, s,
@@ -106,20 +108,23 @@ void add_child_ours(benchmark::State& state)
 
 void add_child_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, CHILDREN_TAB);
+    const auto made = scene(WindowScene::Kind::plain, CHILDREN_TAB);
+    WindowScene& s = *made;
     const Json child = new_child();
     time_until_painted(state, s, [&s, &child] { s.plain().add_child(child); }, Restore(s.data().registry_file()));
 }
 
 void measure_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, ANALYSIS_TAB);
+    const auto made = scene(WindowScene::Kind::ours, ANALYSIS_TAB);
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.ours().load_analysis(QStringLiteral("sphere")); });
 }
 
 void measure_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, ANALYSIS_TAB);
+    const auto made = scene(WindowScene::Kind::plain, ANALYSIS_TAB);
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.plain().show_analysis(0, "sphere"); });
 }
 

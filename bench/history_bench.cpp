@@ -1,11 +1,11 @@
 // S4: the history table of one child, refilled and painted, against the same
 // page of the plain window filled the simplest way.
-#include "fixtures.h"
 #include "plain_window.h"
 #include "timed_action.h"
 
 #include "app/main_window.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,23 +13,22 @@ namespace {
 
 constexpr int HISTORY_TAB = 3;
 
-WindowScene& scene(WindowScene::Kind kind, int records)
+std::unique_ptr<WindowScene> scene(WindowScene::Kind kind, int records)
 {
-    const std::string key = std::string(kind == WindowScene::Kind::ours ? "ours" : "plain") + " history "
-        + std::to_string(records);
-    return Fixtures::get<WindowScene>(
-        key, [&] { return std::make_shared<WindowScene>(kind, 1, records, HISTORY_TAB); });
+    return std::make_unique<WindowScene>(kind, 1, records, HISTORY_TAB);
 }
 
 void history_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, static_cast<int>(state.range(0)));
+    const auto made = scene(WindowScene::Kind::ours, static_cast<int>(state.range(0)));
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.ours().load_history(); });
 }
 
 void history_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, static_cast<int>(state.range(0)));
+    const auto made = scene(WindowScene::Kind::plain, static_cast<int>(state.range(0)));
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.plain().show_history(0); });
 }
 

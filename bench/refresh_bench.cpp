@@ -1,36 +1,35 @@
 // S3: the central refresh until the children tab is painted, against the
 // plain window parsing every file once and filling the same pages.
-#include "fixtures.h"
 #include "plain_window.h"
 #include "timed_action.h"
 
 #include "app/main_window.h"
 
+#include <memory>
 #include <string>
 
 namespace {
 
 constexpr int CHILDREN_TAB = 1;
 
-WindowScene& scene(WindowScene::Kind kind, const benchmark::State& state)
+std::unique_ptr<WindowScene> scene(WindowScene::Kind kind, const benchmark::State& state)
 {
     const int children = static_cast<int>(state.range(0));
     const int records = static_cast<int>(state.range(1));
-    const std::string key = std::string(kind == WindowScene::Kind::ours ? "ours" : "plain") + " refresh "
-        + std::to_string(children) + "x" + std::to_string(records);
-    return Fixtures::get<WindowScene>(
-        key, [&] { return std::make_shared<WindowScene>(kind, children, records, CHILDREN_TAB); });
+    return std::make_unique<WindowScene>(kind, children, records, CHILDREN_TAB);
 }
 
 void refresh_ours(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::ours, state);
+    const auto made = scene(WindowScene::Kind::ours, state);
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.ours().load_children(); });
 }
 
 void refresh_floor(benchmark::State& state)
 {
-    WindowScene& s = scene(WindowScene::Kind::plain, state);
+    const auto made = scene(WindowScene::Kind::plain, state);
+    WindowScene& s = *made;
     time_until_painted(state, s, [&s] { s.plain().refresh(); });
 }
 

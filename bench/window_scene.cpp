@@ -5,9 +5,15 @@
 
 #include "app/main_window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTabWidget>
 
 #include <stdexcept>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 WindowScene::WindowScene(Kind kind, int children, int records_per_child, int tab)
     : data_(children, records_per_child)
@@ -24,7 +30,15 @@ WindowScene::WindowScene(Kind kind, int children, int records_per_child, int tab
     window().resize(1000, 700);
 }
 
-WindowScene::~WindowScene() = default;
+WindowScene::~WindowScene()
+{
+    ours_.reset();
+    plain_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if defined(__GLIBC__)
+    malloc_trim(0); // the next scene starts on a tidy heap
+#endif
+}
 
 QMainWindow& WindowScene::window()
 {

@@ -11,6 +11,8 @@ class QWidget;
 
 // A whole window over generated data, on the given tab, the way a parent sits
 // in front of it: ours, or the plain floor built over the same kind of data.
+// Each repetition builds its own and drops it again, with its data and its
+// share of the heap, so that no figure is taken beside another's windows.
 class WindowScene {
 public:
     enum class Kind { ours, plain };

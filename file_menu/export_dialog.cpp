@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "store/field_text.h"
 #include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
 
 #include <QComboBox>
@@ -66,6 +67,7 @@ void ExportDialog::init_ui(const QString& current_child_id)
     form->setSpacing(12);
 
     child_combo = new QComboBox;
+    use_readable_popup(child_combo);
     if (kind_ == Kind::csv)
         child_combo->addItem(QStringLiteral("全部孩子"));
     int current = 0;

@@ -9,6 +9,7 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
+#include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
 
 #include <QComboBox>
@@ -88,6 +89,7 @@ void GrowthReportDialog::init_ui()
     auto* selector_row = new QHBoxLayout;
     selector_row->addWidget(new QLabel(QStringLiteral("选择孩子:")));
     child_combo = new QComboBox;
+    use_readable_popup(child_combo);
     child_combo->setMinimumWidth(200);
     selector_row->addWidget(child_combo);
     selector_row->addStretch();

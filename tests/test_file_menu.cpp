@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "backup/backup_check.h"
 #include "backup/backup_writer.h"
+#include "file_menu/export_dialog.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -11,10 +12,12 @@
 #include "support/faulty_disk.h"
 #include "support/file_menu_answers.h"
 #include "support/folder_snapshot.h"
+#include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/pdf_reading.h"
 #include "support/rooted_data_dir.h"
 #include "support/temp_data_dir.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -171,6 +174,22 @@ private slots:
         const QByteArray bytes = read_file(csv + QStringLiteral(".csv"));
         QCOMPARE(bytes.count("\r\n"), rows);
         QCOMPARE(bytes.contains("\r\n小明,"), has_xiaoming);
+    }
+
+    void a_bare_file_name_goes_into_the_folder_last_named()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        QTemporaryDir out;
+        ExportDialog dialog(nullptr, ExportDialog::Kind::csv, ChildManager::get_children(), QString());
+        dialog.show();
+        retype(dialog.path_input, native(out.filePath(QStringLiteral("first.csv"))));
+        // Another child: a new name is suggested in the folder typed before.
+        choose(dialog.child_combo, 1);
+        QCOMPARE(dialog.path(), out.filePath(QStringLiteral("视力检查记录-小明-20261224.csv")));
+        retype(dialog.path_input, QStringLiteral("mine.csv"));
+        QCOMPARE(dialog.path(), out.filePath(QStringLiteral("mine.csv")));
+        QCOMPARE(dialog.child_id(), XIAOMING_ID);
     }
 
     void printing_sends_the_report_to_the_printer()

@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
+#include "file_menu/export_dialog.h"
+#include "report/growth_report_dialog.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/temp_data_dir.h"
@@ -238,6 +240,8 @@ private slots:
         QTest::newRow("analysis selector") << QStringLiteral("analysis");
         QTest::newRow("gender") << QStringLiteral("gender");
         QTest::newRow("correction method") << QStringLiteral("correction");
+        QTest::newRow("growth report child") << QStringLiteral("growth");
+        QTest::newRow("export child") << QStringLiteral("export");
     }
     void the_current_entry_of_an_open_list_is_readable()
     {
@@ -259,6 +263,15 @@ private slots:
             auto* child_dialog = new AddChildDialog(&window);
             dialog.reset(child_dialog);
             box = child_dialog->findChild<QComboBox*>();
+        } else if (combo == QLatin1String("growth")) {
+            auto* report = new GrowthReportDialog(&window, QString());
+            dialog.reset(report);
+            box = report->child_combo;
+        } else if (combo == QLatin1String("export")) {
+            auto* export_dialog =
+                new ExportDialog(&window, ExportDialog::Kind::pdf, ChildManager::get_children(), QString());
+            dialog.reset(export_dialog);
+            box = export_dialog->child_combo;
         } else {
             auto* record_dialog = new RecordDialog(&window, QStringLiteral("a"));
             dialog.reset(record_dialog);

@@ -73,6 +73,34 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("请选择矫正方式")));
     }
 
+    void the_axial_length_chart_is_drawn()
+    {
+        REQUIRE_POPPLER();
+        TempDataDir dir;
+        write_export_fixture();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("chart.pdf"));
+        PdfReport::write(pdf, ChildReport::read(XIAOMING_ID, QDate(2026, 12, 24)));
+        const QImage page = pdf_page_image(pdf, 1, 100);
+        QVERIFY(!page.isNull());
+        // A4 at 100 dpi.
+        QCOMPARE(page.size(), QSize(827, 1170));
+        const auto count = [&page](QRgb colour) {
+            int found = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int x = 0; x < page.width(); ++x) {
+                    const QRgb pixel = page.pixel(x, y);
+                    found += qAbs(qRed(pixel) - qRed(colour)) < 10 && qAbs(qGreen(pixel) - qGreen(colour)) < 10
+                        && qAbs(qBlue(pixel) - qBlue(colour)) < 10;
+                }
+            }
+            return found;
+        };
+        // Each eye's line and points, in the colours of the analysis chart.
+        QVERIFY2(count(qRgb(0x34, 0x98, 0xdb)) > 150, qPrintable(QString::number(count(qRgb(0x34, 0x98, 0xdb)))));
+        QVERIFY2(count(qRgb(0x2e, 0xcc, 0x71)) > 150, qPrintable(QString::number(count(qRgb(0x2e, 0xcc, 0x71)))));
+    }
+
     void without_a_birthday_the_report_says_why_ages_are_missing()
     {
         REQUIRE_POPPLER();

@@ -89,6 +89,9 @@ class AccessibilityBus:
         self.runtime_dir.cleanup()
 
 
+NULL_OBJECT = "/org/a11y/atspi/null"
+
+
 class Node:
     """One accessible object: a window, a label, a button, a table cell..."""
 
@@ -99,7 +102,9 @@ class Node:
         self.name = reader.call(bus_name, path, "org.freedesktop.DBus.Properties.Get",
                                 "org.a11y.atspi.Accessible", "Name", kind="string")
         self.role = reader.call(bus_name, path, "org.a11y.atspi.Accessible.GetRoleName", kind="string")
-        self.children = [Node(reader, b, p) for b, p in reader.children(bus_name, path)]
+        # Item views (the file dialog's list) report children they have not
+        # made yet as the null object.
+        self.children = [Node(reader, b, p) for b, p in reader.children(bus_name, path) if p != NULL_OBJECT]
 
     def __repr__(self):
         return "%s %r" % (self.role, self.name)

@@ -249,6 +249,40 @@ class PreparedData(ProgramTest):
         self.close_and_expect_success(run, window)
         self.assertEqual(snapshot(self.data), self.before, "the report must not write anything")
 
+    def test_the_file_menu_backs_up_the_data(self):
+        run = self.start(self.executable)
+        window = run.window()
+        tree = run.accessible_window()
+        DESKTOP.x.click(*tree.find_one("menu item", "文件").centre())
+        item = tree.find_one("menu item", "备份数据…")
+        wait_until(item.is_showing, 60, "the menu 文件 to open")
+        self.assertTrue(tree.find_one("menu item", "导出 PDF 报告…").is_showing())
+        DESKTOP.x.click(*item.centre())
+
+        # The folder dialog opens in the home folder (there is no Documents folder); choosing it as it is.
+        title = "选择保存备份的文件夹"
+        run.window(title)
+        DESKTOP.x.click(*run.accessible_window(title).find_one("push button", "选择").centre())
+        DESKTOP.x.move_pointer(*POINTER_PARKING)
+        box = run.window("成功")
+        self.settled_picture(box).save_png(os.path.join(SCREENSHOT_DIR, "backup_done.png"))
+        box_tree = run.accessible_window("成功")
+        text = " ".join(box_tree.texts("label"))
+        backups = [name for name in os.listdir(DESKTOP.home) if name.startswith("Kelvaro备份-")]
+        self.assertEqual(len(backups), 1, os.listdir(DESKTOP.home))
+        backup = os.path.join(DESKTOP.home, backups[0])
+        self.addCleanup(shutil.rmtree, backup)
+        self.assertIn("备份完成", text)
+        self.assertIn(backup, text)
+        DESKTOP.x.click(*box_tree.find_one("push button", "OK").centre())
+
+        copied = snapshot(backup)
+        self.assertIn("manifest.json", copied)
+        del copied["manifest.json"]
+        self.assertEqual(copied, self.before, "the backup must hold every data file as it is")
+        self.close_and_expect_success(run, window)
+        self.assertEqual(snapshot(self.data), self.before, "a backup must not change the data")
+
     def assert_texts_of_the_data_set(self, tree):
         summary = [t for t in tree.texts("label") if t.startswith("日期: ")]
         self.assertEqual(summary, ["日期: 2024-03-16    孩子: 王小明\n裸眼视力: 右4.7 / 左4.8\n球镜: 右-1.25 / 左-1.00"])

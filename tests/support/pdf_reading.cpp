@@ -5,7 +5,7 @@
 
 QString poppler_unavailable()
 {
-    for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo"}) {
+    for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             return QStringLiteral("%1 is missing: install poppler-utils").arg(QLatin1String(tool));
     }
@@ -36,4 +36,15 @@ int pdf_page_count(const QString& pdf)
             return line.mid(6).trimmed().toInt();
     }
     return -1;
+}
+
+QImage pdf_page_image(const QString& pdf, int page, int dpi)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), QStringLiteral("-r"), QString::number(dpi),
+                                              QStringLiteral("-png"), pdf});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ QString poppler(const QString& tool, const QStringList& arguments);
 
 // The text of the whole file, or of page `page` (from 1) alone.
 QString pdf_text(const QString& pdf, int page = 0);
+
+// Page `page` (from 1) drawn at `dpi` dots per inch; a null image when that fails.
+QImage pdf_page_image(const QString& pdf, int page, int dpi);
 
 // The number of pages, or -1.
 int pdf_page_count(const QString& pdf);
