@@ -53,7 +53,8 @@ build_qt() {
 deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
 EOF
   local apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-                     -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+                     -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+                     -o "APT::Sandbox::User=root")
   apt-get "${apt_private[@]}" update -qq
   (cd "$work/src" && apt-get "${apt_private[@]}" source -qq qtbase-opensource-src)
   local src
@@ -162,7 +163,7 @@ run_suites() {
   # Chinese font the Linux build uses.
   local settings='set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\wqy&& '
 
-  local failed=() not_run=() reasons=() suite name gap started result totals
+  local failed=() not_run=() reasons=() skipped_inside=() suite name gap started result totals line
   for suite in "$tests"/test_*.exe; do
     name=$(basename "$suite" .exe)
     gap=$(gap_of "$name")
@@ -190,6 +191,11 @@ run_suites() {
       || result=$?
     totals=$(tr -d '\r' < "$tests/$name.txt" 2>/dev/null | grep -a '^Totals:' || true)
     printf '%-24s %-66s %4d s\n' "$name" "${totals:-ended without a result (status $result)}" $(( $(date +%s) - started ))
+    # QSKIP lines name the check and say why (POSIX-only fault injection, a missing tool).
+    while IFS= read -r line; do
+      line=${line#SKIP   : }
+      skipped_inside+=("${line%%(*}: ${line##*) }")
+    done < <(tr -d '\r' < "$tests/$name.txt" 2>/dev/null | grep -a '^SKIP' || true)
     if [ "$result" -ne 0 ] || [ -z "$totals" ]; then
       failed+=("$name")
       tr -d '\r' < "$tests/$name.txt" 2>/dev/null | grep -a -A3 '^FAIL' | head -n 40 || true
@@ -201,6 +207,11 @@ run_suites() {
     printf '  %s\n' "${not_run[@]}"
     echo "Why:"
     printf '  %s\n' "${reasons[@]}"
+  fi
+  if [ ${#skipped_inside[@]} -gt 0 ]; then
+    echo
+    echo "Skipped by the suites themselves, with their reason (count of data rows):"
+    printf '%s\n' "${skipped_inside[@]}" | uniq -c | sed 's/^ */  /'
   fi
   if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed under Wine: ${failed[*]} (whole output in $tests/<suite>.txt)" >&2

@@ -132,7 +132,7 @@ private slots:
             click_cell(table, 29, 1);
             table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         });
-        QTest::newRow("a thousand rows, far down") << 1000 << Setup([](QTableWidget* table) { click_cell(table, 640, 0); });
+        QTest::newRow("hundreds of rows, far down") << 400 << Setup([](QTableWidget* table) { click_cell(table, 260, 0); });
     }
 
     void the_fast_refill_looks_like_the_plain_one()

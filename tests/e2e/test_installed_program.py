@@ -135,6 +135,16 @@ class FirstStart(ProgramTest):
         self.assertEqual(os.listdir(data), [], "closing must not write anything")
         self.assertEqual(sorted(os.listdir(folder)), ["KelvaroData", "kelvaro", "kelvaro.desktop", "kelvaro.svg"])
 
+    def test_the_opengl_integration_is_left_out_unless_chosen(self):
+        executable, _ = self.install()
+        for chosen, expected in ((None, False), ("xcb_glx", True)):
+            run = self.start(executable, extra_environment={"QT_XCB_GL_INTEGRATION": chosen} if chosen else None)
+            window = run.window()
+            with open("/proc/%d/maps" % window.pid()) as maps:
+                loaded = "xcbglintegrations" in maps.read()
+            self.assertEqual(loaded, expected, "QT_XCB_GL_INTEGRATION=%s" % chosen)
+            self.close_and_expect_success(run, window)
+
     def test_the_desktop_entry_starts_the_program_in_its_own_folder(self):
         # A folder name with a space and Chinese in it, as a parent might choose.
         executable, folder = self.install(os.path.join("我的 程序", "Kelvaro"))
