@@ -2,6 +2,8 @@
 
 import os
 import subprocess
+import tempfile
+import unittest
 
 from screen_reader import AccessibilityBus, ScreenReader
 from x_display import XClient, XServer, wait_until
@@ -121,3 +123,70 @@ class Program:
 
 
 __all__ = ["Build", "Desktop", "Program", "snapshot", "wait_until", "WINDOW_TITLE", "ERROR_TITLE"]
+
+
+class Workplace:
+    """The temporary folder, with a home in it, and the X display that all tests of one script share."""
+
+    def __init__(self, prefix, mode=None):
+        self.mode = mode
+        self.work = tempfile.TemporaryDirectory(prefix=prefix)
+        if mode is not None:
+            os.chmod(self.work.name, mode)
+        home = os.path.join(self.work.name, "home")
+        os.mkdir(home)
+        self.desktop = Desktop(home)
+
+    def new_folder(self):
+        folder = tempfile.mkdtemp(prefix="install-", dir=self.work.name)
+        if self.mode is not None:
+            os.chmod(folder, self.mode)
+        return folder
+
+    def close(self):
+        self.desktop.stop()
+        self.work.cleanup()
+
+
+_WORKPLACE = None
+
+
+def open_workplace(prefix, mode=None):
+    """For a script's setUpModule: opens its Workplace (`mode` for the folders in it) and returns the desktop."""
+    global _WORKPLACE
+    _WORKPLACE = Workplace(prefix, mode)
+    return _WORKPLACE.desktop
+
+
+def close_workplace():
+    _WORKPLACE.close()
+
+
+class InstalledProgramTest(unittest.TestCase):
+    """Gives each test a new folder of the workplace for its installs and the log of the runs it
+    starts, and ends whatever the test left running."""
+
+    def setUp(self):
+        self.folder = _WORKPLACE.new_folder()
+        self.runs = []
+        self.log_path = os.path.join(self.folder, "program.log")
+
+    def tearDown(self):
+        for run in self.runs:
+            run.stop()
+
+    def start(self, executable, **options):
+        log = open(self.log_path, "ab")
+        self.addCleanup(log.close)
+        run = _WORKPLACE.desktop.start(executable, log=log, **options)
+        self.runs.append(run)
+        return run
+
+    def program_output(self):
+        with open(self.log_path, "rb") as stream:
+            return stream.read().decode(errors="replace")
+
+    def close_and_expect_success(self, run, window):
+        window.close()
+        status = run.wait_for_exit()
+        self.assertEqual(status, 0, "exit status after closing the window; output:\n" + self.program_output())

@@ -10,13 +10,13 @@ import argparse
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from installed_program import ERROR_TITLE, WINDOW_TITLE, Build, Desktop, snapshot, wait_until  # noqa: E402
+from installed_program import (  # noqa: E402
+    ERROR_TITLE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
@@ -27,53 +27,29 @@ FIRST_RECORDS = "records_20230310181500.json"
 
 BUILD = None
 DESKTOP = None
-WORK = None
 
 
 def setUpModule():
-    global DESKTOP, WORK
-    WORK = tempfile.TemporaryDirectory(prefix="kelvaro-e2e-safety-")
-    home = os.path.join(WORK.name, "home")
-    os.mkdir(home)
-    DESKTOP = Desktop(home)
+    global DESKTOP
+    DESKTOP = open_workplace("kelvaro-e2e-safety-")
 
 
-def tearDownModule():
-    DESKTOP.stop()
-    WORK.cleanup()
+tearDownModule = close_workplace
 
 
-class SafetyTest(unittest.TestCase):
+class SafetyTest(InstalledProgramTest):
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="install-", dir=WORK.name)
-        self.runs = []
-        self.log_path = os.path.join(self.folder, "program.log")
+        super().setUp()
         self.executable = BUILD.install(os.path.join(self.folder, "Kelvaro"))
         self.data = os.path.join(os.path.dirname(self.executable), "KelvaroData")
         shutil.copytree(PREPARED_DATA, self.data)
         self.before = snapshot(self.data)
 
-    def tearDown(self):
-        for run in self.runs:
-            run.stop()
-
     def start(self, executable=None):
-        log = open(self.log_path, "ab")
-        self.addCleanup(log.close)
-        run = DESKTOP.start(executable or self.executable, log=log)
-        self.runs.append(run)
-        return run
-
-    def output(self):
-        with open(self.log_path, "rb") as stream:
-            return stream.read().decode(errors="replace")
+        return super().start(executable or self.executable)
 
     def press(self, tree, caption):
         DESKTOP.x.click(*tree.find_one("push button", caption).centre())
-
-    def close_and_expect_success(self, run, window):
-        window.close()
-        self.assertEqual(run.wait_for_exit(), 0, "exit status; output:\n" + self.output())
 
 
 class SecondStart(SafetyTest):
@@ -90,7 +66,7 @@ class SecondStart(SafetyTest):
         self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
                          "the second start opened a main window")
         self.press(second.accessible_window(NOTICE_TITLE), "OK")
-        self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.output())
+        self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.program_output())
 
         first.check_running()
         self.close_and_expect_success(first, window)

@@ -12,14 +12,14 @@ import pwd
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 # Run from the source tree: no compiled copies of the helpers left beside them.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from installed_program import ERROR_TITLE, WINDOW_TITLE, Build, Desktop, snapshot, wait_until  # noqa: E402
+from installed_program import (  # noqa: E402
+    ERROR_TITLE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until)
 from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,56 +33,21 @@ POINTER_PARKING = (1270, 1010)
 BUILD = None
 SCREENSHOT_DIR = None
 DESKTOP = None
-WORK = None
 
 
 def setUpModule():
-    global DESKTOP, WORK
-    WORK = tempfile.TemporaryDirectory(prefix="kelvaro-e2e-")
+    global DESKTOP
     # Reachable by the unprivileged user of the read-only test too.
-    os.chmod(WORK.name, 0o755)
-    home = os.path.join(WORK.name, "home")
-    os.mkdir(home)
-    DESKTOP = Desktop(home)
+    DESKTOP = open_workplace("kelvaro-e2e-", mode=0o755)
 
 
-def tearDownModule():
-    DESKTOP.stop()
-    WORK.cleanup()
+tearDownModule = close_workplace
 
 
-class ProgramTest(unittest.TestCase):
-    """Installs into a new folder per test and ends whatever the test left running."""
-
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="install-", dir=WORK.name)
-        os.chmod(self.folder, 0o755)
-        self.runs = []
-        self.log_path = os.path.join(self.folder, "program.log")
-
-    def tearDown(self):
-        for run in self.runs:
-            run.stop()
-
+class ProgramTest(InstalledProgramTest):
     def install(self, relative="Kelvaro"):
         executable = BUILD.install(os.path.join(self.folder, relative))
         return executable, os.path.dirname(executable)
-
-    def start(self, executable, **options):
-        log = open(self.log_path, "ab")
-        self.addCleanup(log.close)
-        run = DESKTOP.start(executable, log=log, **options)
-        self.runs.append(run)
-        return run
-
-    def program_output(self):
-        with open(self.log_path, "rb") as stream:
-            return stream.read().decode(errors="replace")
-
-    def close_and_expect_success(self, run, window):
-        window.close()
-        status = run.wait_for_exit()
-        self.assertEqual(status, 0, "exit status after closing the window; output:\n" + self.program_output())
 
     def assert_fits_minimum_size(self, window):
         _, _, width, height = window.geometry()
