@@ -27,6 +27,15 @@ const QString ROW_BUTTON = QStringLiteral(
     "QPushButton { background-color: %1; color: white; padding: 8px 20px; font-size: 16px; "
     "font-weight: bold; border-radius: 6px; min-width: 70px; }");
 
+// The column every page of the window is laid out in.
+QVBoxLayout* padded_column(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(15);
+    layout->setContentsMargins(20, 20, 20, 20);
+    return layout;
+}
+
 QString text(const Json& object, const char* key, const QString& missing = QString())
 {
     return object.contains(key) ? QString::fromStdString(object[key].get<std::string>()) : missing;
@@ -113,9 +122,7 @@ QWidget* PlainWindow::home_page()
 QWidget* PlainWindow::children_page()
 {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    auto* layout = padded_column(page);
     auto* header = new QHBoxLayout;
     header->addWidget(label(QStringLiteral("孩子管理"), QStringLiteral("font-size: 20px; font-weight: bold;")));
     header->addStretch();
@@ -147,9 +154,7 @@ QWidget* PlainWindow::selector_card(QComboBox*& combo, QWidget* extra)
 QWidget* PlainWindow::entry_page()
 {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    auto* layout = padded_column(page);
     auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"));
     layout->addWidget(selector_card(entry_combo_, link));
     auto* button = new QPushButton(QStringLiteral("📝 录入新记录"));
@@ -162,9 +167,7 @@ QWidget* PlainWindow::entry_page()
 QWidget* PlainWindow::history_page()
 {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    auto* layout = padded_column(page);
     layout->addWidget(selector_card(history_combo_, new QPushButton(QStringLiteral("+ 添加记录"))));
     table = new QTableWidget(0, 6);
     table->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("裸眼视力(右/左)"),
@@ -184,9 +187,7 @@ QWidget* PlainWindow::analysis_page()
     scroll->setWidgetResizable(true);
     page_layout->addWidget(scroll);
     auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setSpacing(15);
-    layout->setContentsMargins(20, 20, 20, 20);
+    auto* layout = padded_column(content);
     layout->addWidget(selector_card(analysis_combo_, nullptr));
     auto* analysis = new QWidget;
     analysis->setStyleSheet(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 20px; }"));
