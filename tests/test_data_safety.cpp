@@ -240,53 +240,6 @@ private slots:
         QVERIFY(again.acquire());
     }
 
-    // The temporary folder is a file here, so no lock file can be made in it:
-    // the program must still open the data, and not take it for another
-    // Kelvaro holding the folder.
-    void a_lock_that_cannot_be_made_does_not_keep_the_parent_out()
-    {
-#ifdef Q_OS_WIN
-        const QList<QByteArray> variables{QByteArrayLiteral("TMP"), QByteArrayLiteral("TEMP")};
-#else
-        const QList<QByteArray> variables{QByteArrayLiteral("TMPDIR")};
-#endif
-        QTemporaryDir places;
-        const QString data = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
-        const QString not_a_folder = QDir(places.path()).filePath(QStringLiteral("temp-is-a-file"));
-        QVERIFY(QDir().mkpath(data));
-        QFile file(not_a_folder);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
-        file.close();
-
-        QList<std::optional<QByteArray>> saved;
-        for (const QByteArray& name : variables) {
-            saved.append(qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData()))
-                                                                     : std::nullopt);
-            qputenv(name.constData(), QFile::encodeName(QDir::toNativeSeparators(not_a_folder)));
-        }
-        const QString lock_path = InstanceLock::lock_path(data);
-        bool first_acquired = false;
-        bool second_acquired = false;
-        {
-            InstanceLock first(data);
-            first_acquired = first.acquire();
-            InstanceLock second(data);
-            second_acquired = second.acquire();
-        }
-        for (int i = 0; i < variables.size(); ++i) {
-            if (saved[i])
-                qputenv(variables[i].constData(), *saved[i]);
-            else
-                qunsetenv(variables[i].constData());
-        }
-
-        QVERIFY2(lock_path.startsWith(QDir::fromNativeSeparators(not_a_folder)), qPrintable(lock_path));
-        QVERIFY(first_acquired);
-        QVERIFY(second_acquired);
-        QVERIFY(QFileInfo(not_a_folder).isFile());
-        QVERIFY(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-    }
-
     void a_failure_to_look_is_an_error_not_an_empty_list_data()
     {
         QTest::addColumn<QString>("situation");
@@ -413,6 +366,53 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{REGISTRY});
     }
 #endif
+
+    // The temporary folder is a file here, so no lock file can be made in it:
+    // the program must still open the data, and not take it for another
+    // Kelvaro holding the folder.
+    void a_lock_that_cannot_be_made_does_not_keep_the_parent_out()
+    {
+#ifdef Q_OS_WIN
+        const QList<QByteArray> variables{QByteArrayLiteral("TMP"), QByteArrayLiteral("TEMP")};
+#else
+        const QList<QByteArray> variables{QByteArrayLiteral("TMPDIR")};
+#endif
+        QTemporaryDir places;
+        const QString data = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
+        const QString not_a_folder = QDir(places.path()).filePath(QStringLiteral("temp-is-a-file"));
+        QVERIFY(QDir().mkpath(data));
+        QFile file(not_a_folder);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+
+        QList<std::optional<QByteArray>> saved;
+        for (const QByteArray& name : variables) {
+            saved.append(qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData()))
+                                                                     : std::nullopt);
+            qputenv(name.constData(), QFile::encodeName(QDir::toNativeSeparators(not_a_folder)));
+        }
+        const QString lock_path = InstanceLock::lock_path(data);
+        bool first_acquired = false;
+        bool second_acquired = false;
+        {
+            InstanceLock first(data);
+            first_acquired = first.acquire();
+            InstanceLock second(data);
+            second_acquired = second.acquire();
+        }
+        for (int i = 0; i < variables.size(); ++i) {
+            if (saved[i])
+                qputenv(variables[i].constData(), *saved[i]);
+            else
+                qunsetenv(variables[i].constData());
+        }
+
+        QVERIFY2(lock_path.startsWith(QDir::fromNativeSeparators(not_a_folder)), qPrintable(lock_path));
+        QVERIFY(first_acquired);
+        QVERIFY(second_acquired);
+        QVERIFY(QFileInfo(not_a_folder).isFile());
+        QVERIFY(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 
     void records_sharing_an_id_are_told_apart_by_the_row_chosen_data()
     {
