@@ -19,7 +19,9 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -80,6 +82,37 @@ QString failure_as_nobody(const std::function<void()>& run)
     return failure;
 }
 #endif
+
+// Points the system's temporary folder at `path` for as long as it lives.
+class TemporaryFolderSetTo {
+public:
+    explicit TemporaryFolderSetTo(const QString& path)
+    {
+        for (const char* name : NAMES) {
+            saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qputenv(name, QFile::encodeName(QDir::toNativeSeparators(path)));
+        }
+    }
+    ~TemporaryFolderSetTo()
+    {
+        for (std::size_t i = 0; i < std::size(NAMES); ++i) {
+            if (saved[i])
+                qputenv(NAMES[i], *saved[i]);
+            else
+                qunsetenv(NAMES[i]);
+        }
+    }
+    TemporaryFolderSetTo(const TemporaryFolderSetTo&) = delete;
+    TemporaryFolderSetTo& operator=(const TemporaryFolderSetTo&) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    static constexpr const char* NAMES[] = {"TMP", "TEMP"};
+#else
+    static constexpr const char* NAMES[] = {"TMPDIR"};
+#endif
+    std::vector<std::optional<QByteArray>> saved;
+};
 
 } // namespace
 
@@ -372,11 +405,6 @@ private slots:
     // Kelvaro holding the folder.
     void a_lock_that_cannot_be_made_does_not_keep_the_parent_out()
     {
-#ifdef Q_OS_WIN
-        const QList<QByteArray> variables{QByteArrayLiteral("TMP"), QByteArrayLiteral("TEMP")};
-#else
-        const QList<QByteArray> variables{QByteArrayLiteral("TMPDIR")};
-#endif
         QTemporaryDir places;
         const QString data = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
         const QString not_a_folder = QDir(places.path()).filePath(QStringLiteral("temp-is-a-file"));
@@ -385,31 +413,12 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
         file.close();
 
-        QList<std::optional<QByteArray>> saved;
-        for (const QByteArray& name : variables) {
-            saved.append(qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData()))
-                                                                     : std::nullopt);
-            qputenv(name.constData(), QFile::encodeName(QDir::toNativeSeparators(not_a_folder)));
-        }
-        const QString lock_path = InstanceLock::lock_path(data);
-        bool first_acquired = false;
-        bool second_acquired = false;
-        {
-            InstanceLock first(data);
-            first_acquired = first.acquire();
-            InstanceLock second(data);
-            second_acquired = second.acquire();
-        }
-        for (int i = 0; i < variables.size(); ++i) {
-            if (saved[i])
-                qputenv(variables[i].constData(), *saved[i]);
-            else
-                qunsetenv(variables[i].constData());
-        }
-
-        QVERIFY2(lock_path.startsWith(QDir::fromNativeSeparators(not_a_folder)), qPrintable(lock_path));
-        QVERIFY(first_acquired);
-        QVERIFY(second_acquired);
+        const TemporaryFolderSetTo temp(not_a_folder);
+        QVERIFY2(InstanceLock::lock_path(data).startsWith(QDir::fromNativeSeparators(not_a_folder)),
+                 qPrintable(InstanceLock::lock_path(data)));
+        InstanceLock first(data);
+        QVERIFY(first.acquire());
+        QVERIFY(InstanceLock(data).acquire());
         QVERIFY(QFileInfo(not_a_folder).isFile());
         QVERIFY(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
     }
