@@ -108,7 +108,7 @@ void AddChildDialog::save()
         // A name left as it was is the stored one, whatever the field could
         // not show of it; either way it is saved without white space around
         // it. trimmed() strips every Unicode white space, U+3000 included.
-        const QString name = QString::fromStdString(kept_or_shown("name", name_input->text())).trimmed();
+        const QString name = stored_text(kept_or_shown("name", name_input->text())).trimmed();
         if (name.isEmpty()) {
             PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
