@@ -6,6 +6,7 @@
 #include "backup/restore.h"
 #include "file_menu/busy_cursor.h"
 #include "file_menu/folder_choice.h"
+#include "file_menu/remembered_folders.h"
 #include "store/data_dir.h"
 #include "store/store_error.h"
 #include "ui/plain_message_box.h"
@@ -13,7 +14,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -23,10 +23,12 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString start_folder()
+// Where the restore dialog starts next time: beside a backup that was chosen,
+// where the other backups are, or the folder itself.
+QString restore_start_after(const QString& chosen)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents;
+    const QFileInfo folder(chosen);
+    return folder.fileName().startsWith(QStringLiteral("Kelvaro备份-")) ? folder.absolutePath() : chosen;
 }
 
 bool is_inside_data_folder(const QString& folder)
@@ -54,7 +56,8 @@ QString current_data_lines()
 
 void DataFolderActions::back_up(QWidget* parent)
 {
-    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择保存备份的文件夹"), start_folder());
+    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择保存备份的文件夹"),
+                                             RememberedFolders::start(RememberedFolders::Purpose::backup));
     if (folder.isEmpty())
         return;
     if (is_inside_data_folder(folder)) {
@@ -69,6 +72,7 @@ void DataFolderActions::back_up(QWidget* parent)
             const BusyCursor busy;
             backup = BackupWriter::write(DATA_DIR, folder);
         }
+        RememberedFolders::remember(RememberedFolders::Purpose::backup, folder);
         PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, QStringLiteral("备份没有完成：\n") + error.description());
@@ -77,9 +81,11 @@ void DataFolderActions::back_up(QWidget* parent)
 
 void DataFolderActions::restore(QWidget* parent, const std::function<void()>& reload)
 {
-    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"), start_folder());
+    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"),
+                                             RememberedFolders::start(RememberedFolders::Purpose::restore));
     if (folder.isEmpty())
         return;
+    RememberedFolders::remember(RememberedFolders::Purpose::restore, restore_start_after(folder));
     std::vector<DataFile> backup;
     QString backup_lines;
     try {

@@ -4,6 +4,7 @@
 #include "backup/backup_check.h"
 #include "backup/backup_writer.h"
 #include "file_menu/export_dialog.h"
+#include "file_menu/printer_presence.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -104,6 +105,7 @@ private slots:
     {
         ModalAnswerer::close_all_modals();
         Clock::reset();
+        PrinterPresence::pretend(std::nullopt);
     }
 
     void the_menu_and_its_items()
@@ -225,6 +227,7 @@ private slots:
 #endif
         REQUIRE_POPPLER();
         const ExportWindow fixture;
+        PrinterPresence::pretend(true);
         const QString pdf = fixture.out.filePath(QStringLiteral("printed.pdf"));
         const auto seen = answer_export_dialog(0, QString());
         answer_print_dialog_to_file(pdf);
@@ -241,6 +244,7 @@ private slots:
         TempDataDir dir;
         MainWindow window;
         window.show();
+        PrinterPresence::pretend(true);
         for (const QString& item : {QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…")}) {
             const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
             choose_menu_item(&window, MENU, item);
