@@ -321,7 +321,9 @@ private slots:
 #ifdef Q_OS_UNIX
         const ino_t before = inode_of(lock_file);
 #endif
-        Restore::run(BackupCheck::read(backup), dir.data());
+        const CheckedBackup checked = BackupCheck::read(backup);
+        QVERIFY(checked.damaged_names().isEmpty());
+        Restore::run(checked.restorable(), backup, dir.data());
         QVERIFY(folder_snapshot(dir.data()).contains(LOCK_NAME));
         QCOMPARE(bytes_of(lock_file), QByteArray("whatever a lock file may hold"));
 #ifdef Q_OS_UNIX
