@@ -1,6 +1,7 @@
 #include "compute/growth_text.h"
 
 #include "compute/decimal_number.h"
+#include "store/date_formats.h"
 
 #include <QLocale>
 
@@ -13,7 +14,6 @@ const QString DISCLAIMER = QStringLiteral("本报告仅供参考，不能代替�
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 // The printed decimal of each line of the log chart, 4.0 to 5.3.
 const char* const LOG_CHART_DECIMALS[] = {"0.1", "0.12", "0.15", "0.2", "0.25", "0.3", "0.4",

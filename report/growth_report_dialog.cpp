@@ -6,6 +6,7 @@
 #include "growth_view/growth_table.h"
 #include "report/age_chart_widget.h"
 #include "store/clock.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 const QString BIRTHDAY_NEEDED = QStringLiteral("没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，"
                                                "请在“孩子管理”中填写。");
 

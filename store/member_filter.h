@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +13,7 @@
 // members erased.
 class MemberFilter {
 public:
-    using Json = nlohmann::ordered_json;
-
-    // Keeps every member.
+        // Keeps every member.
     MemberFilter() = default;
     // Keeps only the members named `keys`.
     explicit MemberFilter(std::vector<std::string> keys);
