@@ -271,7 +271,7 @@ void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
     QVERIFY(seen->modal);
     QVERIFY(seen->styled);
     QCOMPARE(seen->child, QStringLiteral("小红"));
-    QCOMPARE(seen->header, QStringLiteral("姓名: 小红    性别: 女    生日: 2016-03-10    今天年龄: 7岁11个月"));
+    QCOMPARE(seen->header, QStringLiteral("姓名: 小红    性别: 女    生日: 2016-03-10    当前年龄: 7岁11个月"));
     // The five tabs stay as they were.
     QCOMPARE(window.tabs->count(), 5);
 }
@@ -286,9 +286,10 @@ void TestGrowthReport::shows_every_exam_of_a_fixture_child()
     QStringList headers;
     for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
         headers << dialog.exam_table->horizontalHeaderItem(column)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "等效球镜 SE 右 (D)",
-                                   "等效球镜 SE 左 (D)", "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴年增长 右 (mm/年)",
-                                   "眼轴年增长 左 (mm/年)", "SE 年变化 右 (D/年)", "SE 年变化 左 (D/年)"}));
+    QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "SE 右 (D)", "SE 左 (D)",
+                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴年增长 右 (mm)", "眼轴年增长 左 (mm)",
+                                   "SE 年变化 右 (D)", "SE 年变化 左 (D)"}));
+    QVERIFY(dialog.table_note_label->text().startsWith(QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）")));
     QCOMPARE(table_texts(dialog.exam_table), MING_ROWS);
     // The table never scrolls on its own: every row is in view.
     dialog.show();
@@ -307,20 +308,25 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
 
     // 2014-05-31 -> 2024-03-02: 117 completed months.
     QCOMPARE(dialog.header_label->text(),
-             QStringLiteral("姓名: 小明    性别: 男    生日: 2014-05-31    今天年龄: 9岁9个月"));
-    QVERIFY(!shown_in(dialog.birthday_note_label, &dialog));
+             QStringLiteral("姓名: 小明    性别: 男    生日: 2014-05-31    当前年龄: 9岁9个月"));
+    QCOMPARE(dialog.gaps_label->text(),
+             QStringLiteral("柱镜未填，等效球镜未计算：2023-12-01 左眼（柱镜为 0 时请填写 0）。\n"
+                            "有 1 次检查没有可用的日期，排在最后，不参与年龄、增长和曲线的计算。"));
     QVERIFY(shown_in(dialog.charts_widget, &dialog));
+    QVERIFY(shown_in(dialog.charts_title_label, &dialog));
     // Right: halfway through 02-28 -> 12-01 the child is 3333 days old, 9.13
     // years; the curve grows 2.29643 e^(-0.3322147 * 9.1253) = 0.1108 mm a year.
     // Left: no axial interval (its first value is unreadable); SE -0.4963
     // shows as -0.50 and is within.
     QCOMPARE(dialog.assessment_label->text(),
-             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快（眼轴 2023-02-28 至 2023-12-01 年增长 +0.79 "
-                            "mm/年，同龄非近视儿童参考 +0.11 mm/年（9.1岁）；等效球镜 2023-02-28 至 2023-12-01 年变化 "
-                            "-1.32 D/年）\n"
-                            "左眼：变化在参考范围内（等效球镜 2023-02-28 至 2023-08-31 年变化 -0.50 D/年）"));
+             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快。眼轴一年增长 0.79 mm（同龄非近视儿童约 "
+                            "0.11 mm，2023-02-28 至 2023-12-01）；等效球镜一年变化 -1.32 D（2023-02-28 至 2023-12-01）\n"
+                            "左眼：等效球镜变化在参考范围内，眼轴未评估（相隔6个月以上的两次检查缺少眼轴数值）。"
+                            "等效球镜一年变化 -0.50 D（2023-02-28 至 2023-08-31）"));
     // A warning brings the next check to three months after 2023-12-01.
-    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01  已超过建议检查时间"));
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+    QVERIFY(shown_in(dialog.overdue_label, &dialog));
+    QCOMPARE(dialog.overdue_label->text(), QStringLiteral("已超过建议检查时间"));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Yii, Ophthalmic Physiol Opt 2023;43:1412–1418 (CC BY)")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Tricard et al., Br J Ophthalmol 2021")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Cho & Cheung, ROMIO")));
@@ -358,17 +364,19 @@ void TestGrowthReport::asks_for_a_birthday_when_there_is_none()
     dialog.show();
 
     QCOMPARE(dialog.header_label->text(),
-             QStringLiteral("姓名: 小明    性别: 男    生日: %1    今天年龄: -").arg(shown_birthday));
-    QVERIFY(shown_in(dialog.birthday_note_label, &dialog));
-    QVERIFY(dialog.birthday_note_label->text().contains(QStringLiteral("出生日期")));
+             QStringLiteral("姓名: 小明    性别: 男    生日: %1    当前年龄: -").arg(shown_birthday));
+    QVERIFY(shown_in(dialog.gaps_label, &dialog));
+    QVERIFY(dialog.gaps_label->text().startsWith(QStringLiteral("没有可用的出生日期：")));
+    // No heading stands over charts that are not there.
     QVERIFY(!shown_in(dialog.charts_widget, &dialog));
+    QVERIFY(!shown_in(dialog.charts_title_label, &dialog));
     // Everything else stays; only the ages and the axial comparison go.
     QList<QStringList> expected = MING_ROWS;
     for (QStringList& row : expected)
         row[1] = QStringLiteral("-");
     QCOMPARE(table_texts(dialog.exam_table), expected);
-    QVERIFY(dialog.assessment_label->text().contains(QStringLiteral("没有生日，未与同龄参考比较")));
-    QVERIFY(dialog.assessment_label->text().startsWith(QStringLiteral("右眼：近视进展较快（")));
+    QVERIFY(dialog.assessment_label->text().startsWith(
+        QStringLiteral("右眼：近视进展较快，眼轴未评估（没有出生日期，眼轴无法与同龄参考比较）。")));
     QCOMPARE(dialog.disclaimer_label->text(), QStringLiteral("本报告仅供参考，不能代替医生的诊断。"));
 }
 
@@ -424,6 +432,9 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
     GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
     QCOMPARE(dialog.child_combo->currentIndex(), 0);
     QCOMPARE(dialog.exam_table->rowCount(), 1);
+    // Told apart by their birthday.
+    QCOMPARE(dialog.child_combo->itemText(0), QStringLiteral("小明（2015-01-01）"));
+    QCOMPARE(dialog.child_combo->itemText(1), QStringLiteral("小明（2017-01-01）"));
 
     dialog.child_combo->setCurrentIndex(1);
     QVERIFY(dialog.header_label->text().contains(QStringLiteral("性别: 女    生日: 2017-01-01")));
