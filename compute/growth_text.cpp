@@ -13,8 +13,8 @@ const QString DISCLAIMER = QStringLiteral("本报告仅供参考，不能代替�
 const QString OVERDUE = QStringLiteral("已超过建议检查时间");
 const QString BIRTHDAY_NEEDED = QStringLiteral("没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，"
                                                "请在“孩子管理”中填写。");
-const QString TABLE_NOTE = QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）；年增长、年变化由相隔6个月以上的两次检查折算为一年，"
-                                          "所以从第二次相隔够久的检查起才有。");
+const QString TABLE_NOTE = QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）。眼轴年增长 (mm) 和 SE 年变化 (D) 由相隔6个月以上的"
+                                          "两次检查折算为一年，所以从相隔够久的第二次检查起才有。");
 
 namespace {
 

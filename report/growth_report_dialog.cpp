@@ -36,8 +36,8 @@ const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 const QString WARNING_SHEET = QStringLiteral("color: #e74c3c; font-weight: bold;");
 const QString GAPS_SHEET = QStringLiteral("color: #b35900;");
 // Compact cells and headings, so that all twelve columns fit a laptop's width.
-const QString TABLE_SHEET = QStringLiteral("QTableWidget::item { padding: 2px 4px; } "
-                                           "QHeaderView::section { padding: 4px 4px; }");
+const QString TABLE_SHEET = QStringLiteral("QTableWidget { font-size: 13px; } QTableWidget::item { padding: 2px 3px; } "
+                                           "QHeaderView::section { padding: 3px 3px; font-size: 12px; }");
 
 QLabel* text_label(const QString& sheet = QString())
 {

@@ -14,10 +14,10 @@ QStringList growth_table_headers()
             QStringLiteral("SE 左\n(D)"),
             QStringLiteral("眼轴 右\n(mm)"),
             QStringLiteral("眼轴 左\n(mm)"),
-            QStringLiteral("眼轴年增长\n右 (mm)"),
-            QStringLiteral("眼轴年增长\n左 (mm)"),
-            QStringLiteral("SE 年变化\n右 (D)"),
-            QStringLiteral("SE 年变化\n左 (D)")};
+            QStringLiteral("眼轴 右\n年增长"),
+            QStringLiteral("眼轴 左\n年增长"),
+            QStringLiteral("SE 右\n年变化"),
+            QStringLiteral("SE 左\n年变化")};
 }
 
 QList<QStringList> growth_table_rows(const GrowthReport& report)
