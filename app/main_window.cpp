@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "file_menu/data_folder_actions.h"
 #include "ui/style_sheet.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
@@ -55,9 +56,10 @@ MainWindow::MainWindow()
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
     init_ui();
-    init_file_menu();
-    load_children();
     init_view_menu();
+    init_file_menu();
+    DataFolderActions::finish_interrupted_restore(this);
+    load_children();
 }
 
 void MainWindow::init_ui()

@@ -1,8 +1,7 @@
 #include "backup/backup_check.h"
 
 #include "backup/backup_manifest.h"
-#include "store/child_manager.h"
-#include "store/record_manager.h"
+#include "backup/data_damage.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -16,17 +15,45 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-void check_parses(const DataFile& file, const QString& path)
+// The files in `folder` named like data files (children.json,
+// records_*.json, whatever the id) that `entries` leave out.
+QStringList unlisted_in(const QDir& folder, const std::vector<BackupManifest::Entry>& entries)
 {
-    if (file.name == QLatin1String("children.json"))
-        ChildManager::parse_children(file.bytes, path);
-    else
-        RecordManager::parse_records(file.bytes, path);
+    QStringList unlisted;
+    const QStringList names = folder.entryList({QStringLiteral("children.json"), QStringLiteral("records_*.json")},
+                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        bool listed = false;
+        for (const BackupManifest::Entry& entry : entries)
+            listed = listed || entry.name == name;
+        if (!listed)
+            unlisted.append(name);
+    }
+    return unlisted;
 }
 
 } // namespace
 
-std::vector<DataFile> BackupCheck::read(const QString& folder)
+QStringList CheckedBackup::damaged_names() const
+{
+    QStringList names;
+    for (const Damaged& file : damaged)
+        names.append(file.name);
+    return names;
+}
+
+std::vector<DataFile> CheckedBackup::restorable() const
+{
+    const QStringList left_out = damaged_names();
+    std::vector<DataFile> kept;
+    for (const DataFile& file : files) {
+        if (!left_out.contains(file.name))
+            kept.push_back(file);
+    }
+    return kept;
+}
+
+CheckedBackup BackupCheck::read(const QString& folder)
 {
     const QDir dir(folder);
     const QString manifest_path = dir.filePath(BackupManifest::FILE_NAME);
@@ -34,15 +61,18 @@ std::vector<DataFile> BackupCheck::read(const QString& folder)
         throw StoreError(QStringLiteral("文件夹 “%1” 不是 Kelvaro 的备份：其中没有清单文件 %2")
                              .arg(shown(folder), BackupManifest::FILE_NAME));
     const auto entries = BackupManifest::parse(WholeFile::read(manifest_path), manifest_path);
-    std::vector<DataFile> files;
+    CheckedBackup backup;
     for (const BackupManifest::Entry& entry : entries) {
         const QString path = dir.filePath(entry.name);
         DataFile file{entry.name, WholeFile::read(path)};
         if (!BackupManifest::matches(entry, file.bytes))
             throw StoreError(QStringLiteral("备份文件 “%1” 与清单不符（大小或 SHA-256 校验值不同），备份可能已损坏或被改动")
                                  .arg(shown(path)));
-        check_parses(file, path);
-        files.push_back(std::move(file));
+        const QString damage = DataDamage::of(file, path);
+        if (!damage.isEmpty())
+            backup.damaged.push_back({file.name, damage});
+        backup.files.push_back(std::move(file));
     }
-    return files;
+    backup.unlisted = unlisted_in(dir, entries);
+    return backup;
 }

@@ -3,6 +3,7 @@
 #include "store/child_manager.h"
 #include "store/field_text.h"
 #include "store/record_manager.h"
+#include "store/store_error.h"
 
 #include <QDir>
 
@@ -30,10 +31,15 @@ std::vector<DataSummary::ChildCount> DataSummary::of(const std::vector<DataFile>
         const QString id = field_text_or(child, "id", QString());
         const QString records_name = QStringLiteral("records_") + id + QStringLiteral(".json");
         const DataFile* records = DataFiles::is_data_file_name(records_name) ? find_file(files, records_name) : nullptr;
-        const int count = records
-            ? static_cast<int>(RecordManager::parse_records(records->bytes, dir.filePath(records_name)).size())
-            : 0;
-        counts.push_back({field_text_or(child, "name", QString()), count});
+        ChildCount count{field_text_or(child, "name", QString())};
+        try {
+            if (records)
+                count.records = static_cast<int>(
+                    RecordManager::parse_records(records->bytes, dir.filePath(records_name)).size());
+        } catch (const StoreError&) {
+            count.records_damaged = true;
+        }
+        counts.push_back(count);
     }
     return counts;
 }
@@ -43,7 +49,9 @@ QString DataSummary::lines(const std::vector<ChildCount>& children)
     if (children.empty())
         return QStringLiteral("  （没有孩子）\n");
     QString text;
-    for (const ChildCount& child : children)
-        text += QStringLiteral("  %1：%2 条记录\n").arg(child.name, QString::number(child.records));
+    for (const ChildCount& child : children) {
+        text += child.records_damaged ? QStringLiteral("  %1：记录文件已损坏\n").arg(child.name)
+                                      : QStringLiteral("  %1：%2 条记录\n").arg(child.name, QString::number(child.records));
+    }
     return text;
 }

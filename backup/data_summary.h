@@ -13,11 +13,14 @@ public:
     struct ChildCount {
         QString name;
         int records = 0;
+        bool records_damaged = false;
     };
 
-    // A StoreError (naming the file inside `folder`) when a file does not read.
+    // A StoreError (naming the file inside `folder`) when the registry does
+    // not read; a records file that does not read is marked damaged.
     static std::vector<ChildCount> of(const std::vector<DataFile>& files, const QString& folder);
 
-    // One line a child, "  小明：3 条记录", or "  （没有孩子）".
+    // One line a child, "  小明：3 条记录" ("  小明：记录文件已损坏"), or
+    // "  （没有孩子）".
     static QString lines(const std::vector<ChildCount>& children);
 };

@@ -1,15 +1,12 @@
 #include "backup/restore.h"
 
 #include "backup/backup_writer.h"
+#include "backup/folder_replacement.h"
+#include "backup/restore_journal.h"
 #include "store/store_error.h"
-#include "store/whole_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <optional>
 
 const QString Restore::PRE_RESTORE_SUFFIX = QStringLiteral("-恢复前");
 
@@ -20,70 +17,34 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-std::optional<QByteArray> bytes_named(const std::vector<DataFile>& files, const QString& name)
+// The files the data folder holds once the restore is done: the backup's,
+// and the current version of each file kept.
+std::vector<DataFile> target_of(const std::vector<DataFile>& backup, const std::vector<DataFile>& current,
+                                const QStringList& kept)
 {
-    for (const DataFile& file : files) {
-        if (file.name == name)
-            return file.bytes;
-    }
-    return std::nullopt;
-}
-
-// One data file as it was before the restore touched it.
-struct Change {
-    QString name;
-    std::optional<QByteArray> before;
-};
-
-void remove_file(const QString& path)
-{
-    QFile file(path);
-    if (!file.remove())
-        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2").arg(shown(path), file.errorString()));
-}
-
-// Puts `change` back; false when that fails too.
-bool undo(const Change& change, const QDir& data)
-{
-    const QString path = data.filePath(change.name);
-    try {
-        if (change.before)
-            WholeFile::write(path, *change.before);
-        else if (QFileInfo::exists(path))
-            remove_file(path);
-        return true;
-    } catch (const StoreError&) {
-        return false;
-    }
-}
-
-// The registry goes last, so that it never names a child whose records
-// are not in place yet.
-std::vector<DataFile> in_writing_order(std::vector<DataFile> files)
-{
-    std::stable_partition(files.begin(), files.end(),
-                          [](const DataFile& file) { return file.name != QLatin1String("children.json"); });
-    return files;
-}
-
-void replace_all(const std::vector<DataFile>& backup, const std::vector<DataFile>& current, const QDir& data,
-                 std::vector<Change>& done)
-{
-    for (const DataFile& file : in_writing_order(backup)) {
-        const std::optional<QByteArray> before = bytes_named(current, file.name);
-        if (before == file.bytes)
-            continue;
-        // A write that fails leaves the file as it was, so only those that
-        // succeeded need putting back.
-        WholeFile::write(data.filePath(file.name), file.bytes);
-        done.push_back({file.name, before});
+    std::vector<DataFile> target;
+    for (const DataFile& file : backup) {
+        if (!kept.contains(file.name))
+            target.push_back(file);
     }
     for (const DataFile& file : current) {
-        if (bytes_named(backup, file.name))
-            continue;
-        remove_file(data.filePath(file.name));
-        done.push_back({file.name, file.bytes});
+        if (kept.contains(file.name))
+            target.push_back(file);
     }
+    return target;
+}
+
+RestoreJournal journal_of(const std::vector<DataFile>& target, const std::vector<DataFile>& current,
+                          const QStringList& kept, const QString& backup_folder, const QString& saved)
+{
+    RestoreJournal journal;
+    journal.backup = QFileInfo(backup_folder).absoluteFilePath();
+    journal.pre_restore = QFileInfo(saved).absoluteFilePath();
+    for (const DataFile& file : current)
+        journal.before.push_back(BackupManifest::entry_for(file));
+    for (const DataFile& file : target)
+        journal.after.push_back({BackupManifest::entry_for(file), !kept.contains(file.name)});
+    return journal;
 }
 
 } // namespace
@@ -93,9 +54,9 @@ QString Restore::pre_restore_parent(const QString& data_dir)
     return QFileInfo(QDir(data_dir).absolutePath()).absolutePath();
 }
 
-QString Restore::run(const std::vector<DataFile>& backup, const QString& data_dir)
+QString Restore::run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
+                     const QStringList& kept)
 {
-    const QDir data(data_dir);
     std::vector<DataFile> current;
     QString saved;
     try {
@@ -104,19 +65,30 @@ QString Restore::run(const std::vector<DataFile>& backup, const QString& data_di
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n") + error.description());
     }
-
-    std::vector<Change> done;
+    const std::vector<DataFile> target = target_of(backup, current, kept);
     try {
-        replace_all(backup, current, data, done);
+        journal_of(target, current, kept, backup_folder, saved).write(data_dir);
     } catch (const StoreError& error) {
-        bool all_back = true;
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            all_back = undo(*it, data) && all_back;
-        const QString outcome = all_back
+        throw StoreError(QStringLiteral("没有恢复任何数据：无法在数据文件夹旁边写下恢复进度记录。\n%1\n"
+                                        "现在的数据另外备份在 “%2” 中。")
+                             .arg(error.description(), shown(saved)));
+    }
+
+    FolderReplacement replacement(data_dir);
+    try {
+        replacement.apply(target, current);
+    } catch (const StoreError& error) {
+        const bool all_back = replacement.undo();
+        // With every file back the journal has nothing left to finish; with
+        // some not, the next start brings the folder to one whole state.
+        const QString outcome = all_back && RestoreJournal::remove(data_dir)
             ? QStringLiteral("现在的数据已经原样放回。")
-            : QStringLiteral("有些文件没能放回原样。");
+            : QStringLiteral("有些文件没能放回原样，下次启动 Kelvaro 时会再把数据整理成完整的一份。");
         throw StoreError(QStringLiteral("恢复没有完成：%1\n%2\n恢复前的全部数据都保存在备份 “%3” 中，可以用“恢复备份…”找回。")
                              .arg(error.description(), outcome, shown(saved)));
     }
+    // A journal that stays behind finds the folder complete at the next
+    // start, which then says only that the restore was done.
+    RestoreJournal::remove(data_dir);
     return saved;
 }

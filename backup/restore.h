@@ -3,13 +3,17 @@
 #include "backup/data_files.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 // Makes the data folder hold exactly the files of a checked backup. The data
-// there now is first backed up beside the data folder ("…-恢复前"); then each
-// file is replaced atomically and data files the backup lacks are removed.
-// When a step fails, every file already changed is put back as it was.
+// there now is first backed up beside the data folder ("…-恢复前"), and a
+// journal naming both backups is written beside it too; then each file is
+// replaced atomically and data files the backup lacks are removed. When a step
+// fails, every file already changed is put back as it was. When the program
+// dies part-way, the journal lets the next start finish the restore or put
+// everything back (RestoreRecovery).
 class Restore {
 public:
     static const QString PRE_RESTORE_SUFFIX;
@@ -17,8 +21,11 @@ public:
     // Where the pre-restore backup goes: the folder that holds the data folder.
     static QString pre_restore_parent(const QString& data_dir);
 
+    // `backup` holds the files to restore, read from `backup_folder`; the data
+    // files named in `kept` (damaged in the backup) stay as they are now.
     // Returns the path of the pre-restore backup. A StoreError when it fails:
     // saying what failed, whether the data is as it was, and where the
     // pre-restore backup is.
-    static QString run(const std::vector<DataFile>& backup, const QString& data_dir);
+    static QString run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
+                       const QStringList& kept = QStringList());
 };

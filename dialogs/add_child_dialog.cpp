@@ -105,18 +105,16 @@ std::string AddChildDialog::kept_or_shown(const std::string& key, const QString&
 void AddChildDialog::save()
 {
     try {
-        // trimmed() strips every Unicode white space, the ideographic U+3000 included.
-        const QString name = name_input->text().trimmed();
+        // A name left as it was is the stored one, whatever the field could
+        // not show of it; either way it is saved without white space around
+        // it. trimmed() strips every Unicode white space, U+3000 included.
+        const QString name = stored_text(kept_or_shown("name", name_input->text())).trimmed();
         if (name.isEmpty()) {
             PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
-        // A name left as it was stays as stored, white space and all.
-        std::optional<std::string> kept_name;
-        if (child)
-            kept_name = filled_from_child.kept(*child, "name", name_input->text());
         Child typed = Json::object();
-        typed["name"] = kept_name.value_or(name.toStdString());
+        typed["name"] = name.toStdString();
         typed["gender"] = gender_combo->currentText().toStdString();
         typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
         typed["note"] = kept_or_shown("note", note_input->text());

@@ -1,9 +1,15 @@
 #include "file_menu/data_folder_actions.h"
 
 #include "backup/backup_check.h"
+#include "backup/backup_folders.h"
+#include "backup/backup_manifest.h"
 #include "backup/backup_writer.h"
+#include "backup/data_damage.h"
 #include "backup/data_summary.h"
+#include "backup/folder_identity.h"
 #include "backup/restore.h"
+#include "backup/restore_recovery.h"
+#include "file_menu/backup_picker.h"
 #include "file_menu/busy_cursor.h"
 #include "file_menu/folder_choice.h"
 #include "store/data_dir.h"
@@ -29,16 +35,55 @@ QString start_folder()
     return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents;
 }
 
-bool is_inside_data_folder(const QString& folder)
+// Why each damaged file of `files` (read from `folder`) is damaged, one line
+// a file; empty when none is.
+QString damage_lines(const std::vector<DataFile>& files, const QString& folder)
 {
-    const QString data = QDir::cleanPath(QFileInfo(DATA_DIR).absoluteFilePath());
-    const QString chosen = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-#ifdef Q_OS_WIN
-    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
-    return chosen.compare(data, names) == 0 || chosen.startsWith(data + QLatin1Char('/'), names);
+    QString lines;
+    for (const DataFile& file : files) {
+        const QString damage = DataDamage::of(file, QDir(folder).filePath(file.name));
+        if (!damage.isEmpty())
+            lines += QStringLiteral("  ") + damage + QLatin1Char('\n');
+    }
+    return lines;
+}
+
+QString backup_lines(const CheckedBackup& backup, const QString& folder)
+{
+    try {
+        return DataSummary::lines(DataSummary::of(backup.files, folder));
+    } catch (const StoreError&) {
+        return QStringLiteral("  （孩子名单 children.json 已损坏，无法列出）\n");
+    }
+}
+
+// What the restore question adds about files of the backup it will not use.
+QString left_out_lines(const CheckedBackup& backup)
+{
+    QString text;
+    if (!backup.damaged.empty()) {
+        text += QStringLiteral("备份中这些文件已损坏，不会恢复，现在的版本会原样保留：\n");
+        for (const CheckedBackup::Damaged& file : backup.damaged)
+            text += QStringLiteral("  ") + file.reason + QLatin1Char('\n');
+        text += QStringLiteral("其余的文件都会恢复。\n\n");
+    }
+    if (!backup.unlisted.isEmpty()) {
+        text += QStringLiteral("备份文件夹中这些文件不在备份的清单 %1 里，不会恢复：\n").arg(BackupManifest::FILE_NAME);
+        for (const QString& name : backup.unlisted)
+            text += QStringLiteral("  ") + name + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// The backup folder the parent means by `folder`: itself, or the one they
+// pick from the backups inside it; empty when they cancelled.
+QString backup_meant(QWidget* parent, const QString& folder)
+{
+    if (QFileInfo(QDir(folder).filePath(BackupManifest::FILE_NAME)).exists())
+        return folder;
+    const QStringList inside = BackupFolders::in(folder);
+    return inside.isEmpty() ? folder : BackupPicker::choose(parent, folder, inside);
 }
 
 QString current_data_lines()
@@ -57,7 +102,7 @@ void DataFolderActions::back_up(QWidget* parent)
     const QString folder = FolderChoice::ask(parent, QStringLiteral("选择保存备份的文件夹"), start_folder());
     if (folder.isEmpty())
         return;
-    if (is_inside_data_folder(folder)) {
+    if (FolderIdentity::within(folder, DATA_DIR)) {
         PlainMessageBox::warning(parent, QStringLiteral("请不要把备份放在数据文件夹 “%1” 里面：数据文件夹丢失或损坏时，"
                                                         "备份会一起丢失。请选择别的文件夹，最好是 U 盘或另一块磁盘。")
                                              .arg(shown(DATA_DIR)));
@@ -65,11 +110,23 @@ void DataFolderActions::back_up(QWidget* parent)
     }
     try {
         QString backup;
+        QString damaged;
         {
             const BusyCursor busy;
-            backup = BackupWriter::write(DATA_DIR, folder);
+            // A damaged file is copied as it is all the same: it may be the
+            // only copy of what the parent typed.
+            const std::vector<DataFile> files = DataFiles::read_all(DATA_DIR);
+            backup = BackupWriter::write(files, folder, QString());
+            damaged = damage_lines(files, DATA_DIR);
         }
-        PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
+        if (damaged.isEmpty())
+            PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
+        else
+            PlainMessageBox::warning(parent, QStringLiteral("备份已保存，但其中有已损坏的文件：\n%1\n"
+                                                            "它们按原样复制进了备份，一个字节也没有改动。"
+                                                            "Kelvaro 读不了它们，恢复这个备份时也不会用它们替换数据。"
+                                                            "\n\n备份保存在：\n%2")
+                                                 .arg(damaged, shown(backup)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, QStringLiteral("备份没有完成：\n") + error.description());
     }
@@ -77,37 +134,83 @@ void DataFolderActions::back_up(QWidget* parent)
 
 void DataFolderActions::restore(QWidget* parent, const std::function<void()>& reload)
 {
-    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"), start_folder());
+    const QString chosen = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"), start_folder());
+    if (chosen.isEmpty())
+        return;
+    if (FolderIdentity::same(chosen, DATA_DIR)) {
+        PlainMessageBox::warning(parent, QStringLiteral("“%1” 是数据文件夹本身，不是备份，没有恢复任何数据。"
+                                                        "请选择一个 “Kelvaro备份-日期-时间” 文件夹。")
+                                             .arg(shown(chosen)));
+        return;
+    }
+    const QString folder = backup_meant(parent, chosen);
     if (folder.isEmpty())
         return;
-    std::vector<DataFile> backup;
-    QString backup_lines;
+    CheckedBackup backup;
     try {
         const BusyCursor busy;
         backup = BackupCheck::read(folder);
-        backup_lines = DataSummary::lines(DataSummary::of(backup, folder));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, QStringLiteral("这个备份不能使用，没有恢复任何数据：\n") + error.description());
         return;
     }
+    if (ask_to_replace(parent, folder, backup))
+        replace_data(parent, folder, backup, reload);
+}
+
+bool DataFolderActions::ask_to_replace(QWidget* parent, const QString& folder, const CheckedBackup& backup)
+{
     const QString beside_data = Restore::pre_restore_parent(DATA_DIR);
+    const QString what = backup.damaged.empty() ? QStringLiteral("现在的全部数据") : QStringLiteral("现在的数据");
     const QString question =
-        QStringLiteral("要用备份 “%1” 替换现在的全部数据吗？\n\n备份中有：\n%2\n现在的数据中有：\n%3\n"
-                       "替换之前，现在的数据会先自动备份到 “%4” 中名为 “Kelvaro备份-日期-时间%5” 的文件夹里。")
-            .arg(shown(folder), backup_lines, current_data_lines(), shown(beside_data), Restore::PRE_RESTORE_SUFFIX);
-    if (PlainMessageBox::question(parent, question) != QMessageBox::Yes)
-        return;
+        QStringLiteral("要用备份 “%1” 替换%2吗？\n\n备份中有：\n%3\n现在的数据中有：\n%4\n%5"
+                       "替换之前，现在的数据会先自动备份到 “%6” 中名为 “Kelvaro备份-日期-时间%7” 的文件夹里。")
+            .arg(shown(folder), what, backup_lines(backup, folder), current_data_lines(), left_out_lines(backup),
+                 shown(beside_data), Restore::PRE_RESTORE_SUFFIX);
+    return PlainMessageBox::question(parent, question) == QMessageBox::Yes;
+}
+
+void DataFolderActions::replace_data(QWidget* parent, const QString& folder, const CheckedBackup& backup,
+                                     const std::function<void()>& reload)
+{
     try {
         QString saved;
         {
             const BusyCursor busy;
-            saved = Restore::run(backup, DATA_DIR);
+            saved = Restore::run(backup.restorable(), folder, DATA_DIR, backup.damaged_names());
         }
         reload();
-        PlainMessageBox::information(parent, QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown(saved)));
+        QString kept;
+        for (const QString& name : backup.damaged_names())
+            kept += QStringLiteral("  ") + name + QLatin1Char('\n');
+        PlainMessageBox::information(
+            parent, kept.isEmpty()
+                ? QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown(saved))
+                : QStringLiteral("恢复完成。备份中已损坏的这些文件没有恢复，保留了现在的版本：\n%1\n恢复前的数据已备份到：\n%2")
+                      .arg(kept, shown(saved)));
     } catch (const StoreError& error) {
         reload();
         PlainMessageBox::critical(parent, error.description());
+    }
+}
+
+void DataFolderActions::finish_interrupted_restore(QWidget* parent)
+{
+    RestoreRecovery::Result result;
+    {
+        const BusyCursor busy;
+        result = RestoreRecovery::finish(DATA_DIR);
+    }
+    switch (result.outcome) {
+    case RestoreRecovery::Outcome::nothing_to_do:
+        return;
+    case RestoreRecovery::Outcome::finished:
+    case RestoreRecovery::Outcome::rolled_back:
+        PlainMessageBox::notice(parent, result.message);
+        return;
+    case RestoreRecovery::Outcome::failed:
+        PlainMessageBox::critical(parent, result.message);
+        return;
     }
 }
 

@@ -1,10 +1,14 @@
 // Backing up the data folder and restoring it: what reaches the disk, and
 // that no outcome loses a file of the data there was.
 #include "backup/backup_check.h"
+#include "backup/backup_folders.h"
+#include "backup/folder_identity.h"
 #include "backup/backup_manifest.h"
 #include "backup/backup_writer.h"
 #include "backup/data_summary.h"
 #include "backup/restore.h"
+#include "backup/restore_journal.h"
+#include "backup/restore_recovery.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "store/store_error.h"
@@ -18,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +63,34 @@ QString failure_of(Action action)
     return QString();
 }
 
+// Restores the backup in `folder` as the menu does: every file but the damaged.
+QString restore_from(const QString& folder, const QString& data)
+{
+    const CheckedBackup backup = BackupCheck::read(folder);
+    return Restore::run(backup.restorable(), folder, data, backup.damaged_names());
+}
+
+// Puts `bytes` into the backup as `name` with the manifest agreeing, as if
+// the file had been so when the backup was made.
+void agree_in_backup(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString manifest = QDir(folder).filePath(BackupManifest::FILE_NAME);
+    auto entries = BackupManifest::parse(read_file(manifest), manifest);
+    bool listed = false;
+    for (BackupManifest::Entry& entry : entries) {
+        if (entry.name == name) {
+            entry = BackupManifest::entry_for({name, bytes});
+            listed = true;
+        }
+    }
+    if (!listed)
+        entries.push_back(BackupManifest::entry_for({name, bytes}));
+    write_file(QDir(folder).filePath(name), bytes);
+    write_file(manifest, BackupManifest::to_bytes(entries, QStringLiteral("2026-12-24 09:30:05")));
+}
+
+const QByteArray LOCK_BYTES = "held by the program\n";
+
 // The data changed after the backup in every way a restore must undo: a
 // record added, a child removed with its records file, a stray file left.
 void change_the_data()
@@ -78,6 +111,43 @@ void change_the_data()
     write_data_file(QStringLiteral("records_20250101000000.json"), "[]");
     write_data_file(XIAOMING_RECORDS_NAME, "[\n  {\n    \"date\": \"2025-01-01\",\n    \"id\": \"1\"\n  }\n]");
 }
+
+
+// A restore cut off after it replaced 小明's records: the journal beside the
+// data folder, both backups whole, and the data a mix of the two.
+struct CutOffRestore {
+    CutOffRestore()
+    {
+        write_export_fixture();
+        write_data_file(QStringLiteral("kelvaro.lock"), LOCK_BYTES);
+        original = folder_snapshot(dir.data());
+        backup = BackupWriter::write(dir.data(), target.path());
+        change_the_data();
+        changed = folder_snapshot(dir.data());
+        const std::vector<DataFile> current = DataFiles::read_all(dir.data());
+        saved = BackupWriter::write(current, dir.root(), Restore::PRE_RESTORE_SUFFIX);
+        journal.backup = backup;
+        journal.pre_restore = saved;
+        for (const DataFile& file : current)
+            journal.before.push_back(BackupManifest::entry_for(file));
+        for (const DataFile& file : BackupCheck::read(backup).files)
+            journal.after.push_back({BackupManifest::entry_for(file), true});
+        journal.write(dir.data());
+        write_data_file(XIAOMING_RECORDS_NAME, original.value(XIAOMING_RECORDS_NAME));
+        mixed = folder_snapshot(dir.data());
+    }
+
+    QString journal_path() const { return RestoreJournal::path_for(dir.data()); }
+
+    RootedDataDir dir;
+    QTemporaryDir target;
+    QString backup;
+    QString saved;
+    RestoreJournal journal;
+    QMap<QString, QByteArray> original; // what the backup holds
+    QMap<QString, QByteArray> changed;  // what the pre-restore backup holds
+    QMap<QString, QByteArray> mixed;
+};
 
 } // namespace
 
@@ -133,7 +203,7 @@ private slots:
         BackupWriter::write(dir.data(), target.path());
         const QString second = BackupWriter::write(dir.data(), target.path());
         QCOMPARE(second, target.path() + QStringLiteral("/Kelvaro备份-20261224-093005-2"));
-        QCOMPARE(BackupCheck::read(second).size(), std::size_t(3));
+        QCOMPARE(BackupCheck::read(second).files.size(), std::size_t(3));
     }
 
     void round_trip_restores_the_folder_byte_for_byte()
@@ -147,7 +217,7 @@ private slots:
         const auto changed = folder_snapshot(dir.data());
 
         freeze_clock("2026-12-24 10:00:00");
-        const QString saved = Restore::run(BackupCheck::read(backup), dir.data());
+        const QString saved = restore_from(backup, dir.data());
 
         QCOMPARE(folder_snapshot(dir.data()), original);
         // The data there was is kept beside the data folder, and checks out.
@@ -155,7 +225,7 @@ private slots:
         const auto pre_restore = folder_snapshot(saved);
         for (auto it = changed.begin(); it != changed.end(); ++it)
             QCOMPARE(pre_restore.value(it.key()), it.value());
-        QCOMPARE(BackupCheck::read(saved).size(), std::size_t(changed.size()));
+        QCOMPARE(BackupCheck::read(saved).files.size(), std::size_t(changed.size()));
         QCOMPARE(dir.folders_beside_data(),
                  (QStringList{QStringLiteral("Kelvaro备份-20261224-093005"),
                               QStringLiteral("Kelvaro备份-20261224-100000-恢复前")}));
@@ -165,8 +235,6 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("file not JSON, manifest agreeing") << "corrupt" << "已损坏：第 1 行第 3 列不是有效的 JSON";
-        QTest::newRow("record without id, manifest agreeing") << "no id" << "已损坏：第 1 项缺少文本字段 “id”";
         QTest::newRow("file changed after the backup") << "changed" << "与清单不符（大小或 SHA-256 校验值不同）";
         QTest::newRow("file missing") << "missing" << "文件不存在";
         QTest::newRow("manifest missing") << "no manifest" << "不是 Kelvaro 的备份：其中没有清单文件 manifest.json";
@@ -187,16 +255,8 @@ private slots:
 
         const QString victim = QDir(backup).filePath(XIAOHONG_RECORDS_NAME);
         const QString manifest = QDir(backup).filePath(QStringLiteral("manifest.json"));
-        const QByteArray damaged = damage == "corrupt" ? QByteArray("[{oops") : QByteArray("[\n  {\n    \"date\": \"x\"\n  }\n]");
         const QByteArray listed = read_file(manifest);
-        if (damage == "corrupt" || damage == "no id") {
-            write_file(victim, damaged);
-            QByteArray agreeing = listed;
-            agreeing.replace(sha256(XIAOHONG_RECORDS), sha256(damaged));
-            agreeing.replace("\"size\": " + QByteArray::number(XIAOHONG_RECORDS.size()),
-                             "\"size\": " + QByteArray::number(damaged.size()));
-            write_file(manifest, agreeing);
-        } else if (damage == "changed") {
+        if (damage == "changed") {
             write_file(victim, XIAOHONG_RECORDS + ' ');
         } else if (damage == "missing") {
             QVERIFY(QFile::remove(victim));
@@ -210,7 +270,7 @@ private slots:
             write_file(manifest, "{\"files\": [");
         }
 
-        const QString failure = failure_of([&]() { Restore::run(BackupCheck::read(backup), dir.data()); });
+        const QString failure = failure_of([&]() { restore_from(backup, dir.data()); });
         QVERIFY2(failure.contains(message), qPrintable(failure));
         if (damage != "no manifest" && damage != "bad manifest" && damage != "outside")
             QVERIFY2(failure.contains(QDir::toNativeSeparators(victim)), qPrintable(failure));
@@ -237,7 +297,7 @@ private slots:
         QVERIFY(disk.arm());
 
         freeze_clock("2026-12-24 10:00:00");
-        const QString failure = failure_of([&]() { Restore::run(BackupCheck::read(backup), dir.data()); });
+        const QString failure = failure_of([&]() { restore_from(backup, dir.data()); });
         disk.disarm();
 
         QVERIFY2(failure.startsWith(QStringLiteral("恢复没有完成：无法保存文件 “")
@@ -247,7 +307,7 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("现在的数据已经原样放回。")), qPrintable(failure));
         QVERIFY2(failure.contains(QDir::toNativeSeparators(saved)), qPrintable(failure));
         QCOMPARE(folder_snapshot(dir.data()), before);
-        const auto pre_restore = BackupCheck::read(saved);
+        const auto pre_restore = BackupCheck::read(saved).files;
         QCOMPARE(pre_restore.size(), std::size_t(4));
         for (const DataFile& file : pre_restore)
             QCOMPARE(file.bytes, before.value(file.name));
@@ -269,7 +329,7 @@ private slots:
         QTemporaryDir spare;
         FaultyDisk disk(spare.path(), Fault::size_limit);
         QVERIFY(disk.arm());
-        const QString failure = failure_of([&]() { Restore::run(BackupCheck::read(backup), dir.data()); });
+        const QString failure = failure_of([&]() { restore_from(backup, dir.data()); });
         disk.disarm();
         QVERIFY2(failure.startsWith(QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n")),
                  qPrintable(failure));
@@ -291,7 +351,7 @@ private slots:
         QVERIFY(QDir(dir.data()).mkpath(XIAOHONG_RECORDS_NAME + QStringLiteral("/inside")));
         write_data_file(XIAOMING_RECORDS_NAME, "[]");
         const auto before = folder_snapshot(dir.data());
-        const QString failure = failure_of([&]() { Restore::run(BackupCheck::read(backup), dir.data()); });
+        const QString failure = failure_of([&]() { restore_from(backup, dir.data()); });
         QCOMPARE(failure, QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n无法读取文件 “%1”：它不是普通文件")
                               .arg(QDir::toNativeSeparators(dir.data() + QLatin1Char('/') + XIAOHONG_RECORDS_NAME)));
         QCOMPARE(folder_snapshot(dir.data()), before);
@@ -334,6 +394,248 @@ private slots:
 #else
         QSKIP("the fault helpers are POSIX only");
 #endif
+    }
+
+    void a_damaged_file_of_the_backup_is_left_out_and_kept_as_it_is_now_data()
+    {
+        QTest::addColumn<QString>("victim");
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("records not JSON") << XIAOMING_RECORDS_NAME << QByteArray("[{oops") << "第 1 行第 3 列不是有效的 JSON";
+        QTest::newRow("record without id") << XIAOMING_RECORDS_NAME << QByteArray("[\n  {\n    \"date\": \"x\"\n  }\n]")
+                                           << "第 1 项缺少文本字段 “id”";
+        QTest::newRow("child id reaching outside")
+            << "children.json"
+            << QByteArray(R"([{"id": "../../evil", "name": "坏", "gender": "男"}])")
+            << "孩子编号 “../../evil” 不能用作文件名";
+        QTest::newRow("child id Windows cannot store")
+            << "children.json" << QByteArray(R"([{"id": "CON", "name": "坏", "gender": "男"}])")
+            << "孩子编号 “CON” 不能用作文件名";
+    }
+
+    void a_damaged_file_of_the_backup_is_left_out_and_kept_as_it_is_now()
+    {
+        QFETCH(QString, victim);
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, reason);
+        RootedDataDir dir;
+        write_export_fixture();
+        write_data_file(QStringLiteral("kelvaro.lock"), LOCK_BYTES);
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        agree_in_backup(backup, victim, damaged);
+        change_the_data();
+        const auto changed = folder_snapshot(dir.data());
+
+        const CheckedBackup checked = BackupCheck::read(backup);
+        QCOMPARE(checked.damaged_names(), QStringList{victim});
+        QCOMPARE(checked.damaged.front().reason,
+                 QStringLiteral("文件 “%1” 已损坏：").arg(QDir::toNativeSeparators(QDir(backup).filePath(victim))) + reason);
+        QCOMPARE(checked.files.size(), std::size_t(3));
+        QCOMPARE(checked.restorable().size(), std::size_t(2));
+        restore_from(backup, dir.data());
+
+        // Every other file is the backup's; the damaged one is what it was
+        // before the restore, and the lock file was never touched.
+        auto expected = original;
+        expected[victim] = changed.value(victim);
+        if (victim == QLatin1String("children.json"))
+            expected[QStringLiteral("children.json")] = changed.value(QStringLiteral("children.json"));
+        QCOMPARE(folder_snapshot(dir.data()), expected);
+        QVERIFY(!QFileInfo::exists(RestoreJournal::path_for(dir.data())));
+    }
+
+    void files_of_a_backup_folder_its_manifest_does_not_list_are_named_and_not_restored()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        write_file(QDir(backup).filePath(QStringLiteral("records_20990101000000.json")), "[]");
+        write_file(QDir(backup).filePath(QStringLiteral("records_..evil.json")), "[]");
+        write_file(QDir(backup).filePath(QStringLiteral("notes.txt")), "not data");
+        change_the_data();
+
+        const CheckedBackup checked = BackupCheck::read(backup);
+        QCOMPARE(checked.unlisted, (QStringList{QStringLiteral("records_..evil.json"),
+                                                QStringLiteral("records_20990101000000.json")}));
+        QVERIFY(checked.damaged.empty());
+        restore_from(backup, dir.data());
+        QCOMPARE(folder_snapshot(dir.data()), original);
+    }
+
+    void the_lock_file_is_neither_backed_up_nor_replaced()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        write_data_file(QStringLiteral("kelvaro.lock"), LOCK_BYTES);
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        QVERIFY(!QFileInfo::exists(QDir(backup).filePath(QStringLiteral("kelvaro.lock"))));
+        // A lock file copied into a backup by hand is not restored either.
+        write_file(QDir(backup).filePath(QStringLiteral("kelvaro.lock")), "someone else's");
+        change_the_data();
+        restore_from(backup, dir.data());
+        QCOMPARE(read_data_file(QStringLiteral("kelvaro.lock")), LOCK_BYTES);
+        const QString saved = dir.root() + QLatin1Char('/') + dir.folders_beside_data().constLast();
+        QVERIFY(!QFileInfo::exists(QDir(saved).filePath(QStringLiteral("kelvaro.lock"))));
+    }
+
+    void a_damaged_data_file_is_backed_up_byte_for_byte()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        write_data_file(XIAOMING_RECORDS_NAME, "[{oops \xff");
+        const auto data = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        auto copied = folder_snapshot(backup);
+        copied.remove(QStringLiteral("manifest.json"));
+        QCOMPARE(copied, data);
+        QCOMPARE(BackupCheck::read(backup).damaged_names(), QStringList{XIAOMING_RECORDS_NAME});
+    }
+
+    void the_backups_in_a_folder_newest_first()
+    {
+        QTemporaryDir parent;
+        const QDir dir(parent.path());
+        const QStringList made = {QStringLiteral("Kelvaro备份-20261224-093005"),
+                                  QStringLiteral("Kelvaro备份-20261224-093005-2"),
+                                  QStringLiteral("Kelvaro备份-20261224-093005-10"),
+                                  QStringLiteral("Kelvaro备份-20270101-000000-恢复前"),
+                                  QStringLiteral("Kelvaro备份-20251231-235959"),
+                                  QStringLiteral("Kelvaro备份-20281231-235959-未完成"),
+                                  QStringLiteral("Kelvaro备份-20291231-235959"),
+                                  QStringLiteral("别的文件夹")};
+        for (const QString& name : made) {
+            QVERIFY(dir.mkdir(name));
+            if (name != QStringLiteral("Kelvaro备份-20291231-235959")) // no manifest: not a backup
+                write_file(dir.filePath(name + QStringLiteral("/manifest.json")), "{}");
+        }
+        QStringList names;
+        for (const QString& path : BackupFolders::in(parent.path()))
+            names.append(QFileInfo(path).fileName());
+        QCOMPARE(names, (QStringList{QStringLiteral("Kelvaro备份-20270101-000000-恢复前"),
+                                     QStringLiteral("Kelvaro备份-20261224-093005-10"),
+                                     QStringLiteral("Kelvaro备份-20261224-093005-2"),
+                                     QStringLiteral("Kelvaro备份-20261224-093005"),
+                                     QStringLiteral("Kelvaro备份-20251231-235959")}));
+    }
+
+    void folders_are_compared_as_the_system_knows_them()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        QVERIFY(QDir(dir.data()).mkpath(QStringLiteral("inside/deeper")));
+        QVERIFY(FolderIdentity::same(dir.data(), dir.root() + QStringLiteral("/./data/inside/..")));
+        QVERIFY(FolderIdentity::within(dir.data() + QStringLiteral("/inside/deeper"), dir.data()));
+        QVERIFY(FolderIdentity::within(dir.data() + QStringLiteral("/inside/not-yet"), dir.data()));
+        QVERIFY(!FolderIdentity::within(dir.root(), dir.data()));
+        QVERIFY(!FolderIdentity::same(dir.root(), dir.data()));
+        // A folder called "data2" beside is not inside "data", though its path starts so.
+        QVERIFY(QDir(dir.root()).mkdir(QStringLiteral("data2")));
+        QVERIFY(!FolderIdentity::within(dir.root() + QStringLiteral("/data2"), dir.data()));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(dir.data(), dir.root() + QStringLiteral("/link")));
+        QVERIFY(QFile::link(dir.data() + QStringLiteral("/inside"), dir.root() + QStringLiteral("/link-inside")));
+        QVERIFY(FolderIdentity::same(dir.root() + QStringLiteral("/link"), dir.data()));
+        QVERIFY(FolderIdentity::within(dir.root() + QStringLiteral("/link/inside"), dir.data()));
+        QVERIFY(FolderIdentity::within(dir.root() + QStringLiteral("/link-inside/deeper"), dir.data()));
+        QVERIFY(FolderIdentity::within(dir.root() + QStringLiteral("/link-inside/new"), dir.data()));
+#endif
+    }
+
+    void the_journal_is_written_beside_the_data_folder_and_removed_at_the_end()
+    {
+        const CutOffRestore cut;
+        QCOMPARE(cut.journal_path(), cut.dir.root() + QStringLiteral("/data-恢复进行中.json"));
+        const RestoreJournal read = RestoreJournal::read(cut.journal_path());
+        QCOMPARE(read.backup, cut.backup);
+        QCOMPARE(read.pre_restore, cut.saved);
+        QCOMPARE(read.before.size(), std::size_t(3));
+        QCOMPARE(read.after.size(), std::size_t(3));
+        QCOMPARE(read.after[1].file.sha256, sha256(XIAOMING_RECORDS));
+        QVERIFY(read.after[1].from_backup);
+        // A whole restore leaves no journal behind.
+        freeze_clock("2026-12-24 11:00:00");
+        QVERIFY(RestoreJournal::remove(cut.dir.data()));
+        restore_from(cut.backup, cut.dir.data());
+        QVERIFY(!QFileInfo::exists(cut.journal_path()));
+        QCOMPARE(folder_snapshot(cut.dir.data()), cut.original);
+    }
+
+    void a_restore_cut_off_is_finished_or_rolled_back_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("ends_as");
+        const int finished = int(RestoreRecovery::Outcome::finished);
+        const int rolled_back = int(RestoreRecovery::Outcome::rolled_back);
+        const int failed = int(RestoreRecovery::Outcome::failed);
+        QTest::newRow("half replaced, backup whole") << "mixed" << finished << "backup";
+        QTest::newRow("nothing replaced yet") << "untouched" << finished << "backup";
+        QTest::newRow("all replaced, journal left") << "complete" << finished << "backup";
+        QTest::newRow("half replaced, backup gone") << "backup gone" << rolled_back << "pre-restore";
+        QTest::newRow("half replaced, backup altered since") << "backup altered" << rolled_back << "pre-restore";
+        QTest::newRow("half replaced, both backups gone") << "both gone" << failed << "mixed";
+        QTest::newRow("journal garbled") << "garbled" << failed << "mixed";
+        QTest::newRow("a damaged file kept as it was") << "kept" << finished << "backup, kept";
+    }
+
+    void a_restore_cut_off_is_finished_or_rolled_back()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, outcome);
+        QFETCH(QString, ends_as);
+        CutOffRestore cut;
+        if (state == "untouched")
+            write_data_file(XIAOMING_RECORDS_NAME, cut.changed.value(XIAOMING_RECORDS_NAME));
+        if (state == "complete") {
+            for (auto it = cut.original.begin(); it != cut.original.end(); ++it)
+                write_data_file(it.key(), it.value());
+            QVERIFY(QFile::remove(cut.dir.data() + QStringLiteral("/records_20250101000000.json")));
+        }
+        if (state == "backup gone" || state == "both gone")
+            QVERIFY(QDir(cut.backup).removeRecursively());
+        if (state == "both gone")
+            QVERIFY(QFile::remove(cut.saved + QLatin1Char('/') + XIAOMING_RECORDS_NAME));
+        if (state == "backup altered")
+            write_file(cut.backup + QLatin1Char('/') + XIAOHONG_RECORDS_NAME, XIAOHONG_RECORDS + ' ');
+        if (state == "garbled")
+            write_file(cut.journal_path(), "{\"backup\": ");
+        if (state == "kept") {
+            RestoreJournal journal = cut.journal;
+            journal.after[1] = {BackupManifest::entry_for({XIAOMING_RECORDS_NAME, cut.changed.value(XIAOMING_RECORDS_NAME)}),
+                                false};
+            journal.write(cut.dir.data());
+        }
+        const auto before_recovery = folder_snapshot(cut.dir.data());
+
+        const RestoreRecovery::Result result = RestoreRecovery::finish(cut.dir.data());
+
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY2(result.message.startsWith(QStringLiteral("上次恢复备份时，Kelvaro 在替换数据文件的中途被关闭了")),
+                 qPrintable(result.message));
+        auto expected = ends_as == "pre-restore" ? cut.changed : ends_as == "mixed" ? before_recovery : cut.original;
+        if (ends_as == "backup, kept")
+            expected[XIAOMING_RECORDS_NAME] = cut.changed.value(XIAOMING_RECORDS_NAME);
+        QCOMPARE(folder_snapshot(cut.dir.data()), expected);
+        QCOMPARE(read_data_file(QStringLiteral("kelvaro.lock")), LOCK_BYTES);
+        // Only a folder proven whole lets the journal go.
+        QCOMPARE(QFileInfo::exists(cut.journal_path()), outcome == int(RestoreRecovery::Outcome::failed));
+        if (outcome == int(RestoreRecovery::Outcome::finished))
+            QVERIFY2(result.message.contains(QStringLiteral("现在已经把恢复做完：数据与备份 “%1” 中的一致。")
+                                                 .arg(QDir::toNativeSeparators(cut.backup))),
+                     qPrintable(result.message));
+        if (outcome == int(RestoreRecovery::Outcome::rolled_back))
+            QVERIFY2(result.message.contains(QStringLiteral("把数据放回了恢复之前的样子，与 “%1” 中的一致。")
+                                                 .arg(QDir::toNativeSeparators(cut.saved))),
+                     qPrintable(result.message));
+        // A second start finds nothing more to do, or tries again.
+        QCOMPARE(int(RestoreRecovery::finish(cut.dir.data()).outcome),
+                 outcome == int(RestoreRecovery::Outcome::failed) ? outcome : int(RestoreRecovery::Outcome::nothing_to_do));
     }
 
     void summary_counts_each_childs_records()

@@ -162,6 +162,51 @@ private slots:
         }
     }
 
+    // Saving trims the name also when the field was left alone; what lies
+    // inside it, and the note, stay exactly as stored.
+    void an_untouched_name_is_saved_trimmed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("spaces") << QStringLiteral(" 小兰 ") << QStringLiteral("小兰");
+        QTest::newRow("full-width space and tab") << QStringLiteral("\u3000小兰\t") << QStringLiteral("小兰");
+        QTest::newRow("inside kept") << QStringLiteral(" 小\u00a0 兰\r\n") << QStringLiteral("小\u00a0 兰");
+        QTest::newRow("nothing around") << QStringLiteral("小兰") << QStringLiteral("小兰");
+    }
+
+    void an_untouched_name_is_saved_trimmed()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        TempDataDir dir;
+        const auto registry = [](const QString& name) {
+            Child child = Child::object();
+            child["id"] = "a";
+            child["name"] = name.toStdString();
+            child["gender"] = "男";
+            child["birthday"] = "2016-06-06";
+            child["note"] = " 原样 ";
+            return on_disk(QString::fromStdString(Child::array({child}).dump(2)));
+        };
+        dir.write("children.json", registry(stored));
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 1);
+        ModalAnswerer::on_next_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<AddChildDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            // Only the gender changes; the name field is never touched.
+            choose(dialog->gender_combo, 1);
+            QTest::mouseClick(button_with_text(dialog, QStringLiteral("保存")), Qt::LeftButton);
+        });
+        click(children_card(window, 0), QStringLiteral("编辑"));
+        QCOMPARE(dir.read("children.json"), registry(saved).replace("\"男\"", "\"女\""));
+        QCOMPARE(card_texts(window), QStringList{saved + QStringLiteral(";女 | 2016-06-06")});
+    }
+
     void the_dialog_falls_back_for_odd_stored_children_data()
     {
         QTest::addColumn<QByteArray>("child");

@@ -2,8 +2,13 @@
 // the data folder and quitting, with every dialog answered as a person would.
 #include "app/main_window.h"
 #include "backup/backup_check.h"
+#include "backup/backup_manifest.h"
 #include "backup/backup_writer.h"
+#include "backup/restore.h"
+#include "backup/restore_journal.h"
+#include "file_menu/backup_picker.h"
 #include "file_menu/export_dialog.h"
+#include "file_menu/file_menu.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -23,7 +28,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +54,59 @@ QByteArray read_file(const QString& path)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Puts `bytes` into the backup as `name` with its manifest agreeing, as if
+// the file had been so when the backup was made.
+void agree_in_backup(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString manifest = QDir(folder).filePath(BackupManifest::FILE_NAME);
+    auto entries = BackupManifest::parse(read_file(manifest), manifest);
+    for (BackupManifest::Entry& entry : entries) {
+        if (entry.name == name)
+            entry = BackupManifest::entry_for({name, bytes});
+    }
+    QFile file(QDir(folder).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QFile listing(manifest);
+    const QByteArray listed = BackupManifest::to_bytes(entries, QStringLiteral("2026-12-24 09:30:05"));
+    QVERIFY(listing.open(QIODevice::WriteOnly) && listing.write(listed) == listed.size());
+}
+
+// What the backup picker offered.
+struct SeenPicker {
+    bool shown = false;
+    QString title;
+    QStringList entries;
+    int chosen_first = -1;
+};
+
+// Answers the next modal window as the backup picker: chooses entry `row`
+// and presses "选择", or "取消" when `row` is negative.
+std::shared_ptr<SeenPicker> answer_backup_picker(int row)
+{
+    auto seen = std::make_shared<SeenPicker>();
+    ModalAnswerer::on_next_modal([seen, row](QWidget* modal) {
+        auto* picker = qobject_cast<BackupPicker*>(modal);
+        if (!picker) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->title = picker->windowTitle();
+        for (int i = 0; i < picker->list->count(); ++i)
+            seen->entries.append(picker->list->item(i)->text());
+        seen->chosen_first = picker->list->currentRow();
+        if (row < 0) {
+            click(picker, QStringLiteral("取消"));
+            return;
+        }
+        QListWidget* list = picker->list;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+        click(picker, QStringLiteral("选择"));
+    });
+    return seen;
 }
 
 // The export fixture's data, the main window shown on it, and a folder of its
@@ -114,16 +176,28 @@ private slots:
         const QList<QAction*> menus = window.menuBar()->actions();
         QVERIFY(!menus.isEmpty());
         QCOMPARE(menus.first()->text(), MENU);
-        for (int i = 1; i < menus.size(); ++i) {
-            if (menus[i]->text() == QStringLiteral("查看"))
-                QVERIFY(i > 0);
-        }
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[1]->text(), QStringLiteral("查看"));
         QCOMPARE(menu_items(&window, MENU),
                  (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
                               QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
                               QStringLiteral("-"), QStringLiteral("打开数据文件夹"), QStringLiteral("退出")}));
         // The five tabs are as they were.
         QCOMPARE(window.tabs->count(), 5);
+    }
+
+    // The menu goes before the one it is given, whatever that one is called.
+    void the_menu_goes_before_the_menu_it_is_given()
+    {
+        TempDataDir dir;
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("帮助"));
+        QMenu* before = window.menuBar()->addMenu(QStringLiteral("显示"));
+        FileMenu::install(&window, FileMenu::Hooks{}, before);
+        QStringList captions;
+        for (const QAction* action : window.menuBar()->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("帮助"), MENU, QStringLiteral("显示")}));
     }
 
     void pdf_report_of_the_chosen_child()
@@ -293,7 +367,7 @@ private slots:
         const QString backup = target.path() + QStringLiteral("/Kelvaro备份-20261224-093005");
         QCOMPARE(done->title, QStringLiteral("成功"));
         QCOMPARE(done->text, QStringLiteral("备份完成\n\n备份保存在：\n") + native(backup));
-        QCOMPARE(BackupCheck::read(backup).size(), std::size_t(3));
+        QCOMPARE(BackupCheck::read(backup).files.size(), std::size_t(3));
     }
 
     void backup_into_a_read_only_folder_shows_the_error()
@@ -321,19 +395,220 @@ private slots:
 #endif
     }
 
+    void no_backup_inside_the_data_folder_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder inside") << "data/inside";
+        QTest::newRow("the data folder itself, spelled otherwise") << "data/inside/..";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link to the data folder") << "link";
+        QTest::newRow("a folder inside through a link") << "link/inside";
+        QTest::newRow("a link to a folder inside") << "link-inside";
+#endif
+    }
+
     void no_backup_inside_the_data_folder()
     {
+        QFETCH(QString, target);
         RootedDataDir dir;
         write_export_fixture();
+        QVERIFY(QDir(dir.data()).mkdir(QStringLiteral("inside")));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(dir.data(), dir.root() + QStringLiteral("/link")));
+        QVERIFY(QFile::link(dir.data() + QStringLiteral("/inside"), dir.root() + QStringLiteral("/link-inside")));
+#endif
+        const auto before = folder_snapshot(dir.data());
         MainWindow window;
         window.show();
-        QVERIFY(QDir(dir.data()).mkdir(QStringLiteral("inside")));
-        answer_file_dialog(native(dir.data() + QStringLiteral("/inside")));
+        answer_file_dialog(native(dir.root() + QLatin1Char('/') + target));
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
         choose_menu_item(&window, MENU, QStringLiteral("备份数据…"));
         QCOMPARE(box->title, QStringLiteral("提示"));
         QVERIFY2(box->text.startsWith(QStringLiteral("请不要把备份放在数据文件夹")), qPrintable(box->text));
-        QVERIFY(QDir(dir.data() + QStringLiteral("/inside")).isEmpty());
+        QCOMPARE(folder_snapshot(dir.data()), before);
+    }
+
+    void a_backup_of_a_damaged_file_names_it()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        // A records file no child names, so that the window opens without a word.
+        const QString stray = QStringLiteral("records_20990101000000.json");
+        write_data_file(stray, "[{\"id\": ");
+        const auto data = folder_snapshot(dir.data());
+        MainWindow window;
+        window.show();
+        QTemporaryDir target;
+        answer_file_dialog(native(target.path()));
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("备份数据…"));
+        const QString backup = target.path() + QStringLiteral("/Kelvaro备份-20261224-093005");
+        QCOMPARE(done->title, QStringLiteral("提示"));
+        QCOMPARE(done->text,
+                 QStringLiteral("备份已保存，但其中有已损坏的文件：\n  文件 “%1” 已损坏：第 1 行第 9 列不是有效的 JSON\n\n"
+                                "它们按原样复制进了备份，一个字节也没有改动。Kelvaro 读不了它们，恢复这个备份时也不会用它们替换数据。"
+                                "\n\n备份保存在：\n%2")
+                     .arg(native(dir.data() + QLatin1Char('/') + stray), native(backup)));
+        auto copied = folder_snapshot(backup);
+        copied.remove(QStringLiteral("manifest.json"));
+        QCOMPARE(copied, data);
+    }
+
+    void restoring_a_backup_with_a_damaged_file_keeps_that_one_and_names_the_unlisted()
+    {
+        const BackedUpFixture fixture;
+        const RootedDataDir& dir = fixture.dir;
+        const auto original = folder_snapshot(dir.data());
+        const QString xiaohong = QStringLiteral("records_20240105093100.json");
+        agree_in_backup(fixture.backup, xiaohong, "[{oops");
+        QFile unlisted(fixture.backup + QStringLiteral("/records_20990101000000.json"));
+        QVERIFY(unlisted.open(QIODevice::WriteOnly) && unlisted.write("[]") == 2);
+        unlisted.close();
+        write_data_file(xiaohong, "[]");
+        fixture.empty_xiaoming_since();
+        MainWindow window;
+        window.show();
+        freeze_clock("2026-12-24 10:00:00");
+        answer_file_dialog(native(fixture.backup));
+        const auto asked = ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+
+        QCOMPARE(asked->text,
+                 QStringLiteral("要用备份 “%1” 替换现在的数据吗？\n\n"
+                                "备份中有：\n  小明：2 条记录\n  王,\"小红\"：记录文件已损坏\n\n"
+                                "现在的数据中有：\n  小明：0 条记录\n  王,\"小红\"：0 条记录\n\n"
+                                "备份中这些文件已损坏，不会恢复，现在的版本会原样保留：\n"
+                                "  文件 “%2” 已损坏：第 1 行第 3 列不是有效的 JSON\n其余的文件都会恢复。\n\n"
+                                "备份文件夹中这些文件不在备份的清单 manifest.json 里，不会恢复：\n"
+                                "  records_20990101000000.json\n\n"
+                                "替换之前，现在的数据会先自动备份到 “%3” 中名为 “Kelvaro备份-日期-时间-恢复前” 的文件夹里。")
+                     .arg(native(fixture.backup), native(fixture.backup + QLatin1Char('/') + xiaohong),
+                          native(dir.root())));
+        const QString saved = dir.root() + QStringLiteral("/Kelvaro备份-20261224-100000-恢复前");
+        QCOMPARE(done->text, QStringLiteral("恢复完成。备份中已损坏的这些文件没有恢复，保留了现在的版本：\n  %1\n\n"
+                                            "恢复前的数据已备份到：\n%2")
+                                 .arg(xiaohong, native(saved)));
+        auto expected = original;
+        expected[xiaohong] = "[]";
+        QCOMPARE(folder_snapshot(dir.data()), expected);
+    }
+
+    void the_data_folder_is_no_backup_to_restore_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("the data folder") << "data";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link to it") << "link";
+#endif
+    }
+
+    void the_data_folder_is_no_backup_to_restore()
+    {
+        QFETCH(QString, chosen);
+        RootedDataDir dir;
+        write_export_fixture();
+        // A manifest in the data folder, as a backup copied over it would leave.
+        write_data_file(QStringLiteral("manifest.json"),
+                        BackupManifest::to_bytes({}, QStringLiteral("2026-12-24 09:30:05")));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(dir.data(), dir.root() + QStringLiteral("/link")));
+#endif
+        const auto before = folder_snapshot(dir.root());
+        MainWindow window;
+        window.show();
+        answer_file_dialog(native(dir.root() + QLatin1Char('/') + chosen));
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto nothing_more = ModalAnswerer::watch_next_modal();
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        QCOMPARE(box->text, QStringLiteral("“%1” 是数据文件夹本身，不是备份，没有恢复任何数据。请选择一个 “Kelvaro备份-日期-时间” 文件夹。")
+                                .arg(native(dir.root() + QLatin1Char('/') + chosen)));
+        QVERIFY(!nothing_more->shown);
+        ModalAnswerer::close_all_modals();
+        QCOMPARE(folder_snapshot(dir.root()), before);
+    }
+
+    void a_folder_holding_backups_offers_them_newest_first()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString older = BackupWriter::write(dir.data(), target.path());
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        freeze_clock("2026-12-24 10:00:00");
+        BackupWriter::write(dir.data(), target.path());
+        BackupWriter::write(dir.data(), target.path(), Restore::PRE_RESTORE_SUFFIX);
+        QVERIFY(QDir(target.path()).mkdir(QStringLiteral("Kelvaro备份-20261225-000000-未完成")));
+        write_data_file(XIAOMING_RECORDS_NAME, "[{\"date\": \"2025-01-01\", \"id\": \"1\"}]");
+        MainWindow window;
+        window.show();
+
+        // Cancelling the picker changes nothing.
+        answer_file_dialog(native(target.path()));
+        const auto cancelled = answer_backup_picker(-1);
+        const auto nothing_more = ModalAnswerer::watch_next_modal();
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QVERIFY(cancelled->shown);
+        QVERIFY(!nothing_more->shown);
+        ModalAnswerer::close_all_modals();
+        QVERIFY(dir.folders_beside_data().isEmpty());
+
+        freeze_clock("2026-12-24 11:00:00");
+        answer_file_dialog(native(target.path()));
+        const auto seen = answer_backup_picker(2);
+        const auto asked = ModalAnswerer::answer_box(QMessageBox::Yes);
+        const auto done = ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QCOMPARE(seen->title, QStringLiteral("选择要恢复的备份"));
+        QCOMPARE(seen->entries,
+                 (QStringList{QStringLiteral("2026-12-24 10:00:00    Kelvaro备份-20261224-100000-恢复前    （恢复备份之前自动保存的数据）"),
+                              QStringLiteral("2026-12-24 10:00:00    Kelvaro备份-20261224-100000"),
+                              QStringLiteral("2026-12-24 09:30:05    Kelvaro备份-20261224-093005")}));
+        QCOMPARE(seen->chosen_first, 0);
+        QVERIFY2(asked->text.startsWith(QStringLiteral("要用备份 “%1” 替换现在的全部数据吗？").arg(native(older))),
+                 qPrintable(asked->text));
+        QCOMPARE(done->title, QStringLiteral("成功"));
+        QCOMPARE(folder_snapshot(dir.data()), original);
+    }
+
+    void the_start_finishes_a_restore_that_was_cut_off()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        write_data_file(QStringLiteral("kelvaro.lock"), "held");
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        // Since the backup 小红 went away; the restore put back 小明's
+        // records and was cut off before the registry.
+        write_data_file(QStringLiteral("children.json"),
+                        "[{\"id\": \"20240105093000\", \"name\": \"小明\", \"gender\": \"男\"}]");
+        QVERIFY(QFile::remove(dir.data() + QStringLiteral("/records_20240105093100.json")));
+        write_data_file(XIAOMING_RECORDS_NAME, "[]");
+        const std::vector<DataFile> current = DataFiles::read_all(dir.data());
+        RestoreJournal journal;
+        journal.backup = backup;
+        journal.pre_restore = BackupWriter::write(current, dir.root(), Restore::PRE_RESTORE_SUFFIX);
+        for (const DataFile& file : current)
+            journal.before.push_back(BackupManifest::entry_for(file));
+        for (const DataFile& file : BackupCheck::read(backup).files)
+            journal.after.push_back({BackupManifest::entry_for(file), true});
+        journal.write(dir.data());
+        write_data_file(XIAOMING_RECORDS_NAME, original.value(XIAOMING_RECORDS_NAME));
+
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        MainWindow window;
+        window.show();
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        QCOMPARE(box->text, QStringLiteral("上次恢复备份时，Kelvaro 在替换数据文件的中途被关闭了（例如断电或程序被强行结束）。\n\n"
+                                           "现在已经把恢复做完：数据与备份 “%1” 中的一致。\n恢复前的数据保存在：\n%2")
+                                .arg(native(backup), native(journal.pre_restore)));
+        QCOMPARE(folder_snapshot(dir.data()), original);
+        QVERIFY(!QFileInfo::exists(RestoreJournal::path_for(dir.data())));
+        // The window shows the data as restored, both children.
+        QCOMPARE(window.history_child_combo->count(), 2);
     }
 
     void restore_shows_both_sides_and_replaces_what_is_there()
@@ -371,7 +646,7 @@ private slots:
         QCOMPARE(done->title, QStringLiteral("成功"));
         QCOMPARE(done->text, QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n") + native(saved));
         QCOMPARE(folder_snapshot(dir.data()), original);
-        QCOMPARE(BackupCheck::read(saved).size(), std::size_t(2));
+        QCOMPARE(BackupCheck::read(saved).files.size(), std::size_t(2));
         // Every view shows the restored children.
         QCOMPARE(window.history_child_combo->count(), 2);
         QCOMPARE(window.analysis_child_combo->itemText(1), QStringLiteral("王,\"小红\""));
@@ -407,7 +682,7 @@ private slots:
                                         .arg(native(saved))),
                  qPrintable(box->text));
         QCOMPARE(folder_snapshot(dir.data()), before);
-        QCOMPARE(BackupCheck::read(saved).size(), std::size_t(3));
+        QCOMPARE(BackupCheck::read(saved).files.size(), std::size_t(3));
 #else
         QSKIP("the fault helpers are POSIX only");
 #endif

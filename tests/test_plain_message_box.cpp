@@ -102,6 +102,28 @@ private slots:
         QCOMPARE(answer, kind == Kind::question ? QMessageBox::Yes : QMessageBox::Ok);
     }
 
+    // A question comes before data is deleted or replaced: a key pressed
+    // without looking answers No, as the focus starts on No.
+    void a_question_answers_no_to_keys_pressed_without_looking_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void a_question_answers_no_to_keys_pressed_without_looking()
+    {
+        QFETCH(int, key);
+        const auto seen = ModalAnswerer::press_key_in_box(Qt::Key(key));
+        QCOMPARE(PlainMessageBox::question(nullptr, QStringLiteral("确定要删除这条记录吗？")), QMessageBox::No);
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->default_button, QMessageBox::No);
+        QCOMPARE(seen->escape_button, QMessageBox::No);
+        QVERIFY(seen->closed_by_key);
+    }
+
     void the_seam_answers_as_the_real_box_would_data()
     {
         QTest::addColumn<int>("button");

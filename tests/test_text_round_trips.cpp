@@ -200,7 +200,8 @@ private slots:
         click(children_card(window, 0), QStringLiteral("编辑"));
         QCOMPARE(shown_name, text);
         QCOMPARE(shown_note, text);
-        const QString expected = registry_with(text, text).replace(u("\"男\""), u("\"女\""));
+        // The name alone loses the white space around it, as on every save.
+        const QString expected = registry_with(text.trimmed(), text).replace(u("\"男\""), u("\"女\""));
         QCOMPARE(dir.read("children.json"), on_disk(expected));
     }
 

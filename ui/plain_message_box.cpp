@@ -35,6 +35,12 @@ QMessageBox::StandardButton run_box(QMessageBox::Icon icon, const QString& title
     }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Every question asks before deleting or replacing data: Enter and Esc,
+    // pressed out of habit, must both leave the data as it is.
+    if (buttons.testFlag(QMessageBox::No)) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

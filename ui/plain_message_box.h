@@ -14,6 +14,8 @@ public:
     static void information(QWidget* parent, const QString& text);
     // Information that is no success, such as "already open": titled "提示".
     static void notice(QWidget* parent, const QString& text);
+    // Asked before data is deleted or replaced, so No is the default and the
+    // escape button: Yes only when it is pressed itself.
     static QMessageBox::StandardButton question(QWidget* parent, const QString& text);
 
     // A box answered through set_next_answer: what it would have shown.

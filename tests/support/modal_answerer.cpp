@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,7 +57,11 @@ void answer_next()
 
 SeenBox SeenBox::of(const QMessageBox& box)
 {
-    return {true, box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
+    const auto standard = [&box](QAbstractButton* button) {
+        return button ? box.standardButton(button) : QMessageBox::NoButton;
+    };
+    return {true,          box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+            standard(box.defaultButton()), standard(box.escapeButton()), false};
 }
 
 void ModalAnswerer::on_next_modal(std::function<void(QWidget*)> action)
@@ -85,6 +90,28 @@ std::shared_ptr<SeenBox> ModalAnswerer::answer_box(QMessageBox::StandardButton b
         if (target)
             QTest::mouseClick(target, Qt::LeftButton);
         else
+            box->close();
+    });
+    return seen;
+}
+
+std::shared_ptr<SeenBox> ModalAnswerer::press_key_in_box(Qt::Key key)
+{
+    auto seen = std::make_shared<SeenBox>();
+    on_next_modal([seen, key](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        *seen = SeenBox::of(*box);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !box->isAncestorOf(focused))
+            focused = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(focused, key);
+        seen->closed_by_key = !box->isVisible();
+        // A key the box ignored must not leave the test waiting on it.
+        if (box->isVisible())
             box->close();
     });
     return seen;

@@ -15,6 +15,9 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    QMessageBox::StandardButton escape_button = QMessageBox::NoButton;
+    bool closed_by_key = false; // press_key_in_box: the key itself closed it
 
     // What `box` shows now.
     static SeenBox of(const QMessageBox& box);
@@ -38,6 +41,11 @@ public:
     // Answers the next message box with `button` (or by closing it when
     // `button` is NoButton) and returns what it showed once it was answered.
     static std::shared_ptr<SeenBox> answer_box(QMessageBox::StandardButton button);
+
+    // Answers the next message box by pressing `key` (Enter, Esc) on the
+    // widget that has the keyboard focus in it, as a person would without
+    // looking; the box closes whichever way the key takes it.
+    static std::shared_ptr<SeenBox> press_key_in_box(Qt::Key key);
 
     // Closes the next modal window, of any kind, at once and returns what it
     // was: for checking that nothing (more) opens.

@@ -1,0 +1,27 @@
+#include "backup/data_damage.h"
+
+#include "store/child_manager.h"
+#include "store/field_text.h"
+#include "store/record_manager.h"
+#include "store/store_error.h"
+
+#include <QDir>
+
+QString DataDamage::of(const DataFile& file, const QString& path)
+{
+    try {
+        if (file.name != QLatin1String("children.json")) {
+            RecordManager::parse_records(file.bytes, path);
+            return QString();
+        }
+        for (const Child& child : ChildManager::parse_children(file.bytes, path)) {
+            const QString id = field_text_or(child, "id", QString());
+            if (!RecordManager::is_safe_child_id(id))
+                return QStringLiteral("文件 “%1” 已损坏：孩子编号 “%2” 不能用作文件名")
+                    .arg(QDir::toNativeSeparators(path), id);
+        }
+        return QString();
+    } catch (const StoreError& error) {
+        return error.description();
+    }
+}
