@@ -119,7 +119,10 @@ private slots:
         QProcess run;
         start_painting(run, program, frames.path());
         QVERIFY(run.waitForStarted());
-        const bool painted = QTest::qWaitFor([&] { return has_painted(frames.path()); }, 20000);
+        // A first frame saved whole, and a moment more for a box to follow.
+        const QString first = QDir(frames.path()).filePath(QStringLiteral("output0000.png"));
+        const bool painted = QTest::qWaitFor([&] { return !QImage(first).isNull(); }, 20000);
+        QTest::qWait(300);
         const bool running = run.state() == QProcess::Running;
         run.kill();
         run.waitForFinished();
@@ -129,6 +132,8 @@ private slots:
         QSet<QString> sizes;
         for (const QString& frame : QDir(frames.path()).entryList({QStringLiteral("output*.png")})) {
             const QImage image(QDir(frames.path()).filePath(frame));
+            if (image.isNull())
+                continue; // cut off by the kill while it was being saved
             sizes.insert(QStringLiteral("%1×%2").arg(image.width()).arg(image.height()));
         }
         QVERIFY2(sizes.size() == 1, qPrintable(sizes.values().join(QLatin1Char(' '))));
