@@ -1,6 +1,6 @@
 #include "file_menu/export_dialog.h"
 
-#include "file_menu/folder_choice.h"
+#include "file_menu/remembered_folders.h"
 #include "store/clock.h"
 #include "store/field_text.h"
 #include "ui/plain_message_box.h"
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +47,8 @@ ExportDialog::ExportDialog(QWidget* parent, Kind kind, std::vector<Child> childr
     : QDialog(parent)
     , kind_(kind)
     , children_(std::move(children))
-    , folder_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    , folder_(RememberedFolders::start(RememberedFolders::Purpose::export_file))
 {
-    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
-        folder_ = QDir::homePath();
     setWindowTitle(kind == Kind::pdf     ? QStringLiteral("导出 PDF 报告")
                        : kind == Kind::csv ? QStringLiteral("导出 CSV")
                                            : QStringLiteral("打印报告"));
@@ -139,16 +136,14 @@ void ExportDialog::suggest_path()
 
 void ExportDialog::browse()
 {
-    // Qt's own dialog, the same on every system, so that it looks like the
-    // rest of the program and can be answered in tests.
+    // The system's own dialog; replacing a file is asked once, on "导出".
     QFileDialog dialog(this, QStringLiteral("保存到"), path());
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix_of(kind_));
     dialog.setNameFilter(kind_ == Kind::csv ? QStringLiteral("CSV 文件 (*.csv)") : QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.selectFile(path());
-    FolderChoice::label_in_chinese(dialog, QStringLiteral("保存"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         path_input->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }

@@ -1,7 +1,6 @@
 #include "printout/child_report.h"
 
 #include "compute/growth_text.h"
-#include "export/record_captions.h"
 #include "export/record_order.h"
 #include "printout/growth_section.h"
 #include "printout/page_flow.h"
@@ -9,6 +8,7 @@
 #include "printout/report_style.h"
 #include "printout/report_table.h"
 #include "store/field_text.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 
 #include <QPagedPaintDevice>
@@ -20,7 +20,6 @@
 namespace {
 
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-const QString NOTHING_CHOSEN = QStringLiteral("请选择矫正方式");
 
 QString text_of(const Json& object, const QString& key)
 {
@@ -134,26 +133,23 @@ void add_header(ReportSheet& sheet, const ChildReport::Input& input)
 std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record, qreal limit)
 {
     std::vector<PageFlow::Item> rows;
-    const QStringList& keys = RecordManager::field_keys();
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString& key = keys[i];
-        const QString unit = RecordCaptions::unit(key);
-        if (key.endsWith(QLatin1String("_right"))) {
-            const QString right = text_of(record, key);
-            const QString left = text_of(record, keys.value(i + 1));
-            ++i;
+    for (const RecordSchema::Field& field : RecordSchema::fields()) {
+        if (field.eye_pair) {
+            const QString right = text_of(record, field.key + RecordSchema::RIGHT_SUFFIX);
+            const QString left = text_of(record, field.key + RecordSchema::LEFT_SUFFIX);
             if (!right.isEmpty() || !left.isEmpty())
-                rows.push_back(table.row(QStringList{RecordCaptions::measure(key), right, left, unit}));
+                rows.push_back(table.row(QStringList{field.caption, right, left, field.unit}));
             continue;
         }
-        QString value = text_of(record, key);
-        if (key == QLatin1String("correction_method") && value == NOTHING_CHOSEN)
+        QString value = text_of(record, field.key);
+        if (field.kind == RecordSchema::Field::Kind::choice && value == field.choices.value(0))
             value.clear();
+        const QString unit = field.unit;
         const RowOf row_of = [&table, &unit](const QString& caption, const QString& text) {
             return table.row({{caption, 1}, {text, 2}, {unit, 1}});
         };
         if (!value.isEmpty())
-            add_text_rows(rows, row_of, RecordCaptions::caption(key), value, limit, limit);
+            add_text_rows(rows, row_of, field.caption, value, limit, limit);
     }
     return rows;
 }

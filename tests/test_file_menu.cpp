@@ -9,6 +9,7 @@
 #include "file_menu/backup_picker.h"
 #include "file_menu/export_dialog.h"
 #include "file_menu/file_menu.h"
+#include "file_menu/printer_presence.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -166,6 +167,7 @@ private slots:
     {
         ModalAnswerer::close_all_modals();
         Clock::reset();
+        PrinterPresence::pretend(std::nullopt);
     }
 
     void the_menu_and_its_items()
@@ -299,6 +301,7 @@ private slots:
 #endif
         REQUIRE_POPPLER();
         const ExportWindow fixture;
+        PrinterPresence::pretend(true);
         const QString pdf = fixture.out.filePath(QStringLiteral("printed.pdf"));
         const auto seen = answer_export_dialog(0, QString());
         answer_print_dialog_to_file(pdf);
@@ -315,6 +318,7 @@ private slots:
         TempDataDir dir;
         MainWindow window;
         window.show();
+        PrinterPresence::pretend(true);
         for (const QString& item : {QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…")}) {
             const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
             choose_menu_item(&window, MENU, item);

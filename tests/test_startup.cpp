@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +97,48 @@ private slots:
         QCOMPARE(file.readAll(), registry);
         QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
                  (QStringList{QStringLiteral("children.json"), lock}));
+    }
+
+    void a_missing_translation_still_starts_in_silence()
+    {
+        // Qt's translations folder pointed at nothing (qt.conf beside the
+        // program), and no translations folder beside it either.
+        QTemporaryDir folder;
+        const QString program = copy_program_into(folder.path());
+        QVERIFY(!program.isEmpty());
+        QFile conf(QDir(folder.path()).filePath(QStringLiteral("qt.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Text));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                       .arg(QLibraryInfo::location(QLibraryInfo::PrefixPath),
+                            QLibraryInfo::location(QLibraryInfo::PluginsPath),
+                            QDir(folder.path()).filePath(QStringLiteral("no-translations")))
+                       .toUtf8());
+        conf.close();
+
+        QTemporaryDir frames;
+        QProcess run;
+        start_painting(run, program, frames.path());
+        QVERIFY(run.waitForStarted());
+        // A first frame saved whole, and a moment more for a box to follow.
+        const QString first = QDir(frames.path()).filePath(QStringLiteral("output0000.png"));
+        const bool painted = QTest::qWaitFor([&] { return !QImage(first).isNull(); }, 20000);
+        QTest::qWait(300);
+        const bool running = run.state() == QProcess::Running;
+        run.kill();
+        run.waitForFinished();
+        QVERIFY(painted);
+        QVERIFY(running);
+        // One window only, the main window: a box would paint frames of its own size.
+        QSet<QString> sizes;
+        for (const QString& frame : QDir(frames.path()).entryList({QStringLiteral("output*.png")})) {
+            const QImage image(QDir(frames.path()).filePath(frame));
+            if (image.isNull())
+                continue; // cut off by the kill while it was being saved
+            sizes.insert(QStringLiteral("%1×%2").arg(image.width()).arg(image.height()));
+        }
+        QVERIFY2(sizes.size() == 1, qPrintable(sizes.values().join(QLatin1Char(' '))));
+        const QByteArray said = run.readAllStandardError();
+        QVERIFY2(!said.contains("qtbase_zh_CN") && !said.contains("translat"), said.constData());
     }
 
     void parents_of_the_data_directory_are_made_too()
