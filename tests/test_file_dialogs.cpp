@@ -224,7 +224,6 @@ private slots:
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
         const auto after = ModalAnswerer::watch_next_modal();
         choose_menu_item(window.get(), MENU, QStringLiteral("打印报告…"));
-        QTest::qWait(50);
         QVERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("提示"));
         QCOMPARE(box->icon, QMessageBox::Information);

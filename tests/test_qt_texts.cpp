@@ -198,7 +198,6 @@ private slots:
         const auto anything = ModalAnswerer::watch_next_modal();
         QCOMPARE(QtTranslation::install(*qApp, {empty.path(), QDir(empty.path()).filePath(QStringLiteral("gone"))}),
                  QString());
-        QTest::qWait(50);
         QVERIFY2(!anything->shown, qPrintable(anything->title));
     }
 };

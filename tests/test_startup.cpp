@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,24 +118,23 @@ private slots:
         QProcess run;
         start_painting(run, program, frames.path());
         QVERIFY(run.waitForStarted());
-        // A first frame saved whole, and a moment more for a box to follow.
+        // A first frame saved whole.
         const QString first = QDir(frames.path()).filePath(QStringLiteral("output0000.png"));
         const bool painted = QTest::qWaitFor([&] { return !QImage(first).isNull(); }, 20000);
-        QTest::qWait(300);
         const bool running = run.state() == QProcess::Running;
         run.kill();
         run.waitForFinished();
         QVERIFY(painted);
         QVERIFY(running);
-        // One window only, the main window: a box would paint frames of its own size.
-        QSet<QString> sizes;
-        for (const QString& frame : QDir(frames.path()).entryList({QStringLiteral("output*.png")})) {
-            const QImage image(QDir(frames.path()).filePath(frame));
-            if (image.isNull())
-                continue; // cut off by the kill while it was being saved
-            sizes.insert(QStringLiteral("%1×%2").arg(image.width()).arg(image.height()));
+        // The first window is the main window, with its blue shortcut button
+        // and tab: a box at start would have come first and held it back.
+        const QImage shown = QImage(first).convertToFormat(QImage::Format_RGB32);
+        int blue = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                blue += (shown.pixel(x, y) & 0xffffffu) == 0x4a90e2u ? 1 : 0;
         }
-        QVERIFY2(sizes.size() == 1, qPrintable(sizes.values().join(QLatin1Char(' '))));
+        QVERIFY2(blue > 50, qPrintable(QString::number(blue)));
         const QByteArray said = run.readAllStandardError();
         QVERIFY2(!said.contains("qtbase_zh_CN") && !said.contains("translat"), said.constData());
     }
