@@ -1,7 +1,7 @@
 #include "printout/child_report.h"
 
+#include "compute/exam_order.h"
 #include "compute/growth_text.h"
-#include "export/record_order.h"
 #include "printout/growth_section.h"
 #include "printout/page_flow.h"
 #include "printout/report_sheet.h"
@@ -208,7 +208,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     // Deleted meanwhile, or the registry was changed by hand.
     if (!found)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
-    input.records = RecordOrder::by_date(RecordManager::get_records(child_id));
+    input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
     input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
     return input;
 }
@@ -227,7 +227,8 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
     const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
-    GrowthSection::add(sheet, input.growth, has_birthday);
+    GrowthSection::add(sheet, input.growth, has_birthday,
+                       gap_lines(input.growth, field_text(input.child, "birthday"), input.made));
     add_examinations(sheet, input.records);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 
