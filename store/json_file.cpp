@@ -1,6 +1,7 @@
 #include "store/json_file.h"
 
 #include "store/json_layout.h"
+#include "store/json_tree_builder.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
@@ -49,21 +50,6 @@ bool only_white_space(const QByteArray& bytes)
 // writes nested values recursively, so a file nested many thousands deep
 // would otherwise exhaust the stack.
 constexpr int MAX_NESTING = 100;
-
-// Thrown from the parser's callback at the first "[" or "{" nested deeper
-// than MAX_NESTING, so that the depth is checked as the file is read and a
-// deep file costs no more than its first MAX_NESTING levels.
-struct NestedTooDeep {
-};
-
-bool check_nesting(int depth, Json::parse_event_t event, const Json& /*parsed*/)
-{
-    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-    // `depth` counts the containers already open around this one.
-    if (opens && depth >= MAX_NESTING)
-        throw NestedTooDeep();
-    return true;
-}
 
 // The offset of the first "[" or "{" nested deeper than MAX_NESTING, or -1.
 // Brackets within strings do not count.
@@ -142,11 +128,9 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         throw_corrupt(content, path, nul);
     Json root;
     try {
-        root = Json::parse(content.constBegin(), content.constEnd(),
-                           [&members](int depth, Json::parse_event_t event, Json& parsed) {
-                               return check_nesting(depth, event, parsed) && members.keeps(depth, event, parsed);
-                           });
-    } catch (const NestedTooDeep&) {
+        JsonTreeBuilder builder(root, members, MAX_NESTING);
+        Json::sax_parse(content.constBegin(), content.constEnd(), &builder);
+    } catch (const JsonTreeBuilder::NestedTooDeep&) {
         throw_too_deep(content, path);
     } catch (const Json::parse_error& error) {
         // The library counts from 1 and points just past the offending byte.
