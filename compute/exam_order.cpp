@@ -1,7 +1,6 @@
 #include "compute/exam_order.h"
 
 #include "store/date_formats.h"
-#include "store/field_text.h"
 
 #include <QDate>
 #include <QTime>
@@ -18,8 +17,8 @@ struct Key {
 Key key_of(const Record& record)
 {
     Key key;
-    key.date = QDate::fromString(field_text_or(record, "date", QString()), DATE_FORMAT);
-    const QTime time = QTime::fromString(field_text_or(record, "time", QString()), TIME_FORMAT);
+    key.date = QDate::fromString(record.text_or("date", QString()), DATE_FORMAT);
+    const QTime time = QTime::fromString(record.text_or("time", QString()), TIME_FORMAT);
     if (time.isValid())
         key.minute = time.hour() * 60 + time.minute();
     return key;
