@@ -1,8 +1,10 @@
 #include "file_menu/export_dialog.h"
 
+#include "compute/child_labels.h"
 #include "file_menu/remembered_folders.h"
 #include "store/clock.h"
 #include "store/field_text.h"
+#include "store/shown_path.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
@@ -41,6 +43,16 @@ QString suffix_of(ExportDialog::Kind kind)
     return kind == ExportDialog::Kind::csv ? QStringLiteral("csv") : QStringLiteral("pdf");
 }
 
+// The name alone, without what tells it apart in the selector.
+QString name_of(const std::vector<Child>& children, const QString& id)
+{
+    for (const Child& child : children) {
+        if (id_of(child) == id)
+            return field_text_or(child, "name", QString());
+    }
+    return QString();
+}
+
 } // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, Kind kind, std::vector<Child> children, const QString& current_child_id)
@@ -68,10 +80,12 @@ void ExportDialog::init_ui(const QString& current_child_id)
     if (kind_ == Kind::csv)
         child_combo->addItem(QStringLiteral("全部孩子"));
     int current = 0;
-    for (const Child& child : children_) {
-        if (id_of(child) == current_child_id && kind_ != Kind::csv)
+    // Two children of one name are told apart by their birthday.
+    const QStringList labels = child_labels(children_);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (id_of(children_[i]) == current_child_id && kind_ != Kind::csv)
             current = child_combo->count();
-        child_combo->addItem(field_text_or(child, "name", QString()));
+        child_combo->addItem(labels.at(static_cast<int>(i)));
     }
     child_combo->setCurrentIndex(current);
     form->addRow(QStringLiteral("孩子:"), child_combo);
@@ -128,7 +142,7 @@ void ExportDialog::suggest_path()
     if (!path().isEmpty())
         folder_ = QFileInfo(path()).absolutePath();
     const QString day = QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMdd"));
-    const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(child_combo->currentText());
+    const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(name_of(children_, child_id()));
     const QString name = kind_ == Kind::csv ? QStringLiteral("视力检查记录-%1-%2.csv").arg(who, day)
                                             : QStringLiteral("%1-视力检查报告-%2.pdf").arg(who, day);
     path_input->setText(QDir::toNativeSeparators(QDir(folder_).filePath(name)));
@@ -158,14 +172,14 @@ void ExportDialog::confirm()
         }
         const QString folder = QFileInfo(chosen).absolutePath();
         if (!QFileInfo(folder).isDir()) {
-            PlainMessageBox::warning(this, QStringLiteral("文件夹 “%1” 不存在，请另选保存位置").arg(QDir::toNativeSeparators(folder)));
+            PlainMessageBox::warning(this, QStringLiteral("文件夹 “%1” 不存在，请另选保存位置").arg(shown_path(folder)));
             return;
         }
         if (!chosen.endsWith(QLatin1Char('.') + suffix_of(kind_), Qt::CaseInsensitive))
             path_input->setText(QDir::toNativeSeparators(chosen + QLatin1Char('.') + suffix_of(kind_)));
         if (QFileInfo::exists(path())
             && PlainMessageBox::question(this, QStringLiteral("文件 “%1” 已经存在，要替换它吗？")
-                                                   .arg(QDir::toNativeSeparators(path())))
+                                                   .arg(shown_path(path())))
                 != QMessageBox::Yes)
             return;
     }

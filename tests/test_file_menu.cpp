@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -276,6 +277,35 @@ private slots:
         const QByteArray bytes = read_file(csv + QStringLiteral(".csv"));
         QCOMPARE(bytes.count("\r\n"), rows);
         QCOMPARE(bytes.contains("\r\n小明,"), has_xiaoming);
+    }
+
+    // Children of one name are told apart by their birthday in the export
+    // dialog's selector; each entry still exports its own child, and the file
+    // is named after the name alone.
+    void children_of_one_name_are_told_apart()
+    {
+        TempDataDir dir;
+        write_data_file(QStringLiteral("children.json"), R"([
+  {"id": "1", "name": "小明", "gender": "男", "birthday": "2015-01-01"},
+  {"id": "2", "name": "小红", "gender": "女", "birthday": "2016-01-01"},
+  {"id": "3", "name": "小明", "gender": "女", "birthday": "2017-01-01"},
+  {"id": "4", "name": "小明", "gender": "男", "birthday": "2017-01-01"},
+  {"id": "5", "name": "小明", "gender": "男"}
+])");
+        freeze_clock("2026-12-24 10:00:00");
+        ExportDialog dialog(nullptr, ExportDialog::Kind::pdf, ChildManager::get_children(), QStringLiteral("3"));
+        QStringList entries;
+        for (int i = 0; i < dialog.child_combo->count(); ++i)
+            entries << dialog.child_combo->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("小明（2015-01-01）"), QStringLiteral("小红"),
+                                       QStringLiteral("小明（2017-01-01，第 1 个）"),
+                                       QStringLiteral("小明（2017-01-01，第 2 个）"), QStringLiteral("小明（未填生日）")}));
+        QCOMPARE(dialog.child_combo->currentIndex(), 2);
+        QCOMPARE(dialog.child_id(), QStringLiteral("3"));
+        QVERIFY2(dialog.path_input->text().endsWith(QStringLiteral("小明-视力检查报告-20261224.pdf")),
+                 qPrintable(dialog.path_input->text()));
+        dialog.child_combo->setCurrentIndex(3);
+        QCOMPARE(dialog.child_id(), QStringLiteral("4"));
     }
 
     void a_bare_file_name_goes_into_the_folder_last_named()

@@ -208,7 +208,7 @@ class PreparedData(ProgramTest):
         report = run.window("成长报告")
         report_tree = run.accessible_window("成长报告")
         labels = report_tree.texts("label")
-        self.assertTrue(any(t.startswith("姓名: 王小明    性别: 男    生日: 2015-06-08    今天年龄: ") for t in labels), labels)
+        self.assertTrue(any(t.startswith("姓名: 王小明    性别: 男    生日: 2015-06-08    当前年龄: ") for t in labels), labels)
         self.assertIn("本报告仅供参考，不能代替医生的诊断。", labels)
         cells = report_tree.texts("cell")
         self.assertEqual(cells[:12], ["2023-03-18", "7岁9个月", "4.9 (0.8)", "5.0 (1.0)", "-0.38", "-",
