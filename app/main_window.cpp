@@ -56,10 +56,10 @@ MainWindow::MainWindow()
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    init_view_menu();
     init_file_menu();
     DataFolderActions::finish_interrupted_restore(this);
     load_children();
-    init_view_menu();
 }
 
 void MainWindow::init_ui()

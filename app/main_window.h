@@ -13,6 +13,7 @@
 class ChartWidget;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QTableWidget;
 class QTabWidget;
 class QVBoxLayout;
@@ -80,8 +81,9 @@ private:
     static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
     void show_error(const QString& text) { errors.report(text); }
 
-    // The menu "查看" and what it opens.
+    // The menu "查看" and what it opens; the "文件" menu goes before it.
     void init_view_menu();
+    QMenu* view_menu = nullptr;
     void open_growth_report();
 
     ErrorReporter errors{this};

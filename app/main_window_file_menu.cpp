@@ -19,5 +19,5 @@ void MainWindow::init_file_menu()
         }
     };
     hooks.reload = [this]() { load_children(); };
-    FileMenu::install(this, hooks);
+    FileMenu::install(this, hooks, view_menu);
 }

@@ -11,7 +11,7 @@
 
 void MainWindow::init_view_menu()
 {
-    QMenu* view_menu = menuBar()->addMenu(QStringLiteral("查看"));
+    view_menu = menuBar()->addMenu(QStringLiteral("查看"));
     QAction* growth_report = view_menu->addAction(QStringLiteral("成长报告…"));
     growth_report->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(growth_report, &QAction::triggered, this, &MainWindow::open_growth_report);

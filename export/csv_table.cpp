@@ -9,6 +9,9 @@
 namespace {
 
 const QString LINE_END = QStringLiteral("\r\n");
+const QString RECORD_ID = QStringLiteral("id");
+// The longest text Excel takes as a string constant inside a formula.
+constexpr int LONGEST_FORMULA_TEXT = 255;
 
 bool looks_like_formula(const QString& text)
 {
@@ -20,44 +23,76 @@ bool looks_like_formula(const QString& text)
     return starts_formula && !parse_decimal(text).has_value();
 }
 
+bool has_line_break(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Quoted when it holds a quote, comma or line break.
+QString quoted(const QString& text)
+{
+    if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char(',')) && !has_line_break(text))
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+// Cells already written, joined into one line.
+QString line(const QStringList& written)
+{
+    return written.join(QLatin1Char(',')) + LINE_END;
+}
+
 QString row(const QStringList& cells)
 {
     QStringList written;
     written.reserve(cells.size());
     for (const QString& text : cells)
         written.append(CsvTable::cell(text));
-    return written.join(QLatin1Char(',')) + LINE_END;
+    return line(written);
 }
 
 } // namespace
 
 QString CsvTable::cell(const QString& text)
 {
-    const QString guarded = looks_like_formula(text) ? QLatin1Char('\'') + text : text;
-    const bool needs_quotes = guarded.contains(QLatin1Char('"')) || guarded.contains(QLatin1Char(','))
-        || guarded.contains(QLatin1Char('\n')) || guarded.contains(QLatin1Char('\r'));
-    if (!needs_quotes)
-        return guarded;
-    QString quoted = guarded;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoted(looks_like_formula(text) ? QLatin1Char('\'') + text : text);
+}
+
+QString CsvTable::id_cell(const QString& id)
+{
+    // Nothing to keep in an empty id; beyond Excel's limit the formula would
+    // be refused, while so long a text is no number anyway; and a formula
+    // cannot hold a line break typed into an id by hand.
+    if (id.isEmpty() || id.size() > LONGEST_FORMULA_TEXT || has_line_break(id))
+        return cell(id);
+    QString literal = id;
+    literal.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    // Inside the formula the id is one string constant, whatever it holds:
+    // it cannot call anything.
+    return quoted(QStringLiteral("=\"") + literal + QLatin1Char('"'));
 }
 
 QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 {
-    const QStringList& keys = RecordCaptions::stored_keys();
+    QStringList keys = RecordCaptions::stored_keys();
+    keys.removeAll(RECORD_ID);
     QStringList header{QStringLiteral("孩子姓名")};
     for (const QString& key : keys)
         header.append(RecordCaptions::caption(key));
+    header << RecordCaptions::caption(RECORD_ID) << QStringLiteral("孩子编号");
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
         const QString name = field_text_or(entry.child, "name", QString());
+        const QString child_id = id_cell(field_text_or(entry.child, "id", QString()));
         for (const Record& record : entry.records) {
-            QStringList cells{name};
+            QStringList written{cell(name)};
             for (const QString& key : keys)
-                cells.append(field_text_or(record, key.toStdString(), QString()));
-            text += row(cells);
+                written.append(cell(field_text_or(record, key.toStdString(), QString())));
+            written << id_cell(field_text_or(record, "id", QString())) << child_id;
+            text += line(written);
         }
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();

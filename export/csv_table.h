@@ -9,7 +9,8 @@
 
 // Records as a CSV file that spreadsheet programs open as they are: UTF-8
 // with a byte-order mark, CR LF line ends, RFC 4180 quoting. A header row of
-// captions, then one row per record: the child's name and every stored key.
+// captions, then one row per record: the child's name, every stored key,
+// the record's id and the child's id.
 class CsvTable {
 public:
     static QByteArray to_bytes(const std::vector<ChildRecords>& children);
@@ -18,4 +19,10 @@ public:
     // formula gets a leading apostrophe (numbers such as -1.25 stay as they
     // are), and a cell holding a quote, comma or line break is quoted.
     static QString cell(const QString& text);
+
+    // An id as written: a formula whose value is the id as text (="…"), so
+    // that a spreadsheet shows its digits as they are; as a bare number
+    // Excel and LibreOffice would show 20240105093500 as 2.02401E+13 and
+    // keep only 15 digits of a longer one.
+    static QString id_cell(const QString& id);
 };

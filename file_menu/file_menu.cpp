@@ -8,26 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-// The menu bar's "查看" menu, when it has one already.
-QAction* view_menu(QMenuBar* bar)
-{
-    for (QAction* action : bar->actions()) {
-        if (action->menu() && action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("查看")))
-            return action;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-QMenu* FileMenu::install(QMainWindow* window, const Hooks& hooks)
+QMenu* FileMenu::install(QMainWindow* window, const Hooks& hooks, QMenu* before)
 {
     QMenuBar* bar = window->menuBar();
     auto* menu = new QMenu(QStringLiteral("文件"), bar);
-    if (QAction* before = view_menu(bar))
-        bar->insertMenu(before, menu);
+    if (before)
+        bar->insertMenu(before->menuAction(), menu);
     else
         bar->addMenu(menu);
 

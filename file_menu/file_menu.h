@@ -8,7 +8,7 @@ class QMainWindow;
 class QMenu;
 
 // The "文件" menu of the main window: reports, exports, backup and restore,
-// the data folder, and quitting. It goes before any "查看" menu there is.
+// the data folder, and quitting.
 class FileMenu {
 public:
     struct Hooks {
@@ -16,5 +16,7 @@ public:
         std::function<void()> reload;              // every view afresh, after a restore
     };
 
-    static QMenu* install(QMainWindow* window, const Hooks& hooks);
+    // Goes into the window's menu bar before `before` (one of its menus), or
+    // last when that is null.
+    static QMenu* install(QMainWindow* window, const Hooks& hooks, QMenu* before = nullptr);
 };

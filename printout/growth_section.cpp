@@ -1,11 +1,11 @@
 #include "printout/growth_section.h"
 
 #include "compute/growth_text.h"
+#include "growth_view/growth_charts.h"
+#include "growth_view/growth_table.h"
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
-#include "report/growth_charts.h"
-#include "report/growth_table.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 #include "report/growth_report_dialog.h"
 
-#include "chart/age_chart_widget.h"
 #include "compute/growth.h"
 #include "compute/growth_text.h"
-#include "report/growth_charts.h"
-#include "report/growth_table.h"
+#include "growth_view/growth_charts.h"
+#include "growth_view/growth_table.h"
+#include "report/age_chart_widget.h"
 #include "store/clock.h"
 #include "store/field_text.h"
 #include "store/store_error.h"

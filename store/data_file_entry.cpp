@@ -93,14 +93,6 @@ DataFileEntry::Kind DataFileEntry::look(const QString& path)
 #endif
 }
 
-bool DataFileEntry::exists(const QString& path)
-{
-    const Kind kind = look(path);
-    if (kind == Kind::link)
-        refuse_link(path);
-    return kind != Kind::missing;
-}
-
 void DataFileEntry::refuse_link(const QString& path)
 {
     throw StoreError(QStringLiteral("文件 “%1” 是一个链接（快捷方式），可能指向数据文件夹以外的地方：为了数据安全，"

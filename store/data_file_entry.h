@@ -13,10 +13,7 @@ public:
 
     static Kind look(const QString& path);
 
-    // look(), with a link refused: data files are never read or written
-    // through one, so nothing outside the data folder is read or changed.
-    // True when something other than a link stands at `path`.
-    static bool exists(const QString& path);
-
+    // Data files are never read or written through a link, so nothing
+    // outside the data folder is read or changed.
     [[noreturn]] static void refuse_link(const QString& path);
 };

@@ -14,21 +14,23 @@ const QByteArray HEADER =
     "眼压 (IOP) 右眼,眼压 (IOP) 左眼,瞳距 (PD),眼轴长(AXL) 右眼,眼轴长(AXL) 左眼,角膜曲率(K1) 右眼,"
     "角膜曲率(K1) 左眼,角膜曲率(K2) 右眼,角膜曲率(K2) 左眼,角膜散光(ΔK) 右眼,角膜散光(ΔK) 左眼,"
     "白到白(WTW) 右眼,白到白(WTW) 左眼,瞳孔直径(PD) 右眼,瞳孔直径(PD) 左眼,中央角膜厚度(CCT) 右眼,"
-    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,记录编号\r\n";
+    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,记录编号,孩子编号\r\n";
 
 // 小明's records oldest first; the number stored without quotes comes out as
 // its text, the formula-looking note with an apostrophe, the signed
 // dioptres as they are, and the line break stays inside the quoted note.
+// The record's and the child's ids end the row as formulas of their text
+// (="…"), which Excel and LibreOffice show as the digits themselves.
 const QByteArray XIAOMING_ROWS =
     "小明,2024-01-05,09:30,,,,4.8,,,,-0.75,,,,,,,,,23.80,23.70,,,,,,,,,,,,,,,"
-    "\"'=HYPERLINK(\"\"http://example.com\"\")\",20240105093500\r\n"
+    "\"'=HYPERLINK(\"\"http://example.com\"\")\",\"=\"\"20240105093500\"\"\",\"=\"\"20240105093000\"\"\"\r\n"
     "小明,2024-09-02,10:15,市眼科医院,李医生,框架眼镜,4.6,4.8,5.0,5.0,-1.25,+0.50,-0.50,-0.75,180,5,15,16,58,"
     "24.12,23.90,42.5,42.75,43.5,43.25,1.0,0.5,11.8,11.9,4.1,4.0,540,545,250,252,\"第一行\n第二行\","
-    "20240902101600\r\n";
+    "\"=\"\"20240902101600\"\"\",\"=\"\"20240105093000\"\"\"\r\n";
 
 const QByteArray XIAOHONG_ROWS =
     "\"王,\"\"小红\"\"\",2024-03-01,08:00,\"社区医院, 二楼\",'@张,角膜塑形镜,,,,,'-,'-2+3,,,,,,,,,,,,,,,,,,,,,,,,"
-    "\"他说\"\"好\"\"\",20240301080500\r\n";
+    "\"他说\"\"好\"\"\",\"=\"\"20240301080500\"\"\",\"=\"\"20240105093100\"\"\"\r\n";
 
 const QByteArray BOM = "\xEF\xBB\xBF";
 
@@ -85,6 +87,35 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, written);
         QCOMPARE(CsvTable::cell(text), written);
+    }
+
+    void ids_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("digits") << QStringLiteral("20240105093500") << QStringLiteral(R"C("=""20240105093500""")C");
+        QTest::newRow("leading zero") << QStringLiteral("007") << QStringLiteral(R"C("=""007""")C");
+        QTest::newRow("exponent-like") << QStringLiteral("1e5") << QStringLiteral(R"C("=""1e5""")C");
+        QTest::newRow("letters") << QStringLiteral("r0") << QStringLiteral(R"C("=""r0""")C");
+        // A quote stays inside the one string constant: nothing is called.
+        QTest::newRow("quote") << QStringLiteral(R"C(a")&HYPERLINK("x)C")
+                               << QStringLiteral(R"C("=""a"""")&HYPERLINK(""""x""")C");
+        QTest::newRow("comma") << QStringLiteral("1,2") << QStringLiteral(R"C("=""1,2""")C");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("line break") << QStringLiteral("1\n2") << QStringLiteral("\"1\n2\"");
+        QTest::newRow("too long for a formula, guarded")
+            << (QStringLiteral("=") + QString(255, QLatin1Char('1')))
+            << (QStringLiteral("'=") + QString(255, QLatin1Char('1')));
+        QTest::newRow("longest formula")
+            << QString(255, QLatin1Char('9'))
+            << (QStringLiteral(R"C("="")C") + QString(255, QLatin1Char('9')) + QStringLiteral(R"C(""")C"));
+    }
+
+    void ids()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, written);
+        QCOMPARE(CsvTable::id_cell(id), written);
     }
 };
 

@@ -1,7 +1,6 @@
 // The store's promises against unlucky and hostile files: NUL bytes, huge
 // files, links, folders that cannot be looked into, records that share an id,
 // a child delete that cannot finish, and a save by another user.
-#include "app/instance_lock.h"
 #include "store/child_manager.h"
 #include "store/data_dir.h"
 #include "store/record_manager.h"
@@ -19,8 +18,6 @@
 #include <QTest>
 
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -82,37 +79,6 @@ QString failure_as_nobody(const std::function<void()>& run)
     return failure;
 }
 #endif
-
-// Points the system's temporary folder at `path` for as long as it lives.
-class TemporaryFolderSetTo {
-public:
-    explicit TemporaryFolderSetTo(const QString& path)
-    {
-        for (const char* name : NAMES) {
-            saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-            qputenv(name, QFile::encodeName(QDir::toNativeSeparators(path)));
-        }
-    }
-    ~TemporaryFolderSetTo()
-    {
-        for (std::size_t i = 0; i < std::size(NAMES); ++i) {
-            if (saved[i])
-                qputenv(NAMES[i], *saved[i]);
-            else
-                qunsetenv(NAMES[i]);
-        }
-    }
-    TemporaryFolderSetTo(const TemporaryFolderSetTo&) = delete;
-    TemporaryFolderSetTo& operator=(const TemporaryFolderSetTo&) = delete;
-
-private:
-#ifdef Q_OS_WIN
-    static constexpr const char* NAMES[] = {"TMP", "TEMP"};
-#else
-    static constexpr const char* NAMES[] = {"TMPDIR"};
-#endif
-    std::vector<std::optional<QByteArray>> saved;
-};
 
 } // namespace
 
@@ -250,29 +216,6 @@ private slots:
         QCOMPARE(QDir(real).entryList(QDir::Files), QStringList{REGISTRY});
     }
 
-    void one_lock_holds_a_data_folder_under_any_of_its_names()
-    {
-        QTemporaryDir places;
-        const QString real = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
-        const QString link = QDir(places.path()).filePath(QStringLiteral("link"));
-        const QString other = QDir(places.path()).filePath(QStringLiteral("other"));
-        QVERIFY(QDir().mkpath(real) && QDir().mkpath(other) && QFile::link(real, link));
-        QVERIFY(!InstanceLock::lock_path(real).startsWith(real));
-        QCOMPARE(InstanceLock::lock_path(link), InstanceLock::lock_path(real));
-        QCOMPARE(InstanceLock::lock_path(real + QStringLiteral("/")), InstanceLock::lock_path(real));
-        {
-            InstanceLock first(real);
-            QVERIFY(first.acquire());
-            QVERIFY(!InstanceLock(link).acquire());
-            QVERIFY(!InstanceLock(real).acquire());
-            QVERIFY(InstanceLock(other).acquire());
-            QVERIFY(QDir(real).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-        }
-        // Released with its holder.
-        InstanceLock again(real);
-        QVERIFY(again.acquire());
-    }
-
     void a_failure_to_look_is_an_error_not_an_empty_list_data()
     {
         QTest::addColumn<QString>("situation");
@@ -399,29 +342,6 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{REGISTRY});
     }
 #endif
-
-    // The temporary folder is a file here, so no lock file can be made in it:
-    // the program must still open the data, and not take it for another
-    // Kelvaro holding the folder.
-    void a_lock_that_cannot_be_made_does_not_keep_the_parent_out()
-    {
-        QTemporaryDir places;
-        const QString data = QDir(places.path()).filePath(QStringLiteral("KelvaroData"));
-        const QString not_a_folder = QDir(places.path()).filePath(QStringLiteral("temp-is-a-file"));
-        QVERIFY(QDir().mkpath(data));
-        QFile file(not_a_folder);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
-        file.close();
-
-        const TemporaryFolderSetTo temp(not_a_folder);
-        QVERIFY2(InstanceLock::lock_path(data).startsWith(QDir::fromNativeSeparators(not_a_folder)),
-                 qPrintable(InstanceLock::lock_path(data)));
-        InstanceLock first(data);
-        QVERIFY(first.acquire());
-        QVERIFY(InstanceLock(data).acquire());
-        QVERIFY(QFileInfo(not_a_folder).isFile());
-        QVERIFY(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-    }
 
     void records_sharing_an_id_are_told_apart_by_the_row_chosen_data()
     {

@@ -8,6 +8,7 @@
 #include "backup/restore_journal.h"
 #include "file_menu/backup_picker.h"
 #include "file_menu/export_dialog.h"
+#include "file_menu/file_menu.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,16 +175,28 @@ private slots:
         const QList<QAction*> menus = window.menuBar()->actions();
         QVERIFY(!menus.isEmpty());
         QCOMPARE(menus.first()->text(), MENU);
-        for (int i = 1; i < menus.size(); ++i) {
-            if (menus[i]->text() == QStringLiteral("查看"))
-                QVERIFY(i > 0);
-        }
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[1]->text(), QStringLiteral("查看"));
         QCOMPARE(menu_items(&window, MENU),
                  (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
                               QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
                               QStringLiteral("-"), QStringLiteral("打开数据文件夹"), QStringLiteral("退出")}));
         // The five tabs are as they were.
         QCOMPARE(window.tabs->count(), 5);
+    }
+
+    // The menu goes before the one it is given, whatever that one is called.
+    void the_menu_goes_before_the_menu_it_is_given()
+    {
+        TempDataDir dir;
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("帮助"));
+        QMenu* before = window.menuBar()->addMenu(QStringLiteral("显示"));
+        FileMenu::install(&window, FileMenu::Hooks{}, before);
+        QStringList captions;
+        for (const QAction* action : window.menuBar()->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("帮助"), MENU, QStringLiteral("显示")}));
     }
 
     void pdf_report_of_the_chosen_child()

@@ -1,8 +1,8 @@
 // The growth report window: opened from the menu bar, what it shows for the
 // files on disk, that it only reads them, and its charts as drawn.
 #include "app/main_window.h"
-#include "chart/age_chart.h"
-#include "chart/age_chart_widget.h"
+#include "growth_view/age_chart.h"
+#include "report/age_chart_widget.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
 #include "support/clock_sources.h"
@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <map>
@@ -384,7 +385,11 @@ void TestGrowthReport::says_to_add_a_child_when_there_is_none()
     QCOMPARE(dialog.no_children_label->text(), QStringLiteral("请先添加孩子"));
     QVERIFY(!shown_in(dialog.report_widget, &dialog));
     QCOMPARE(dialog.child_combo->count(), 0);
-    QTest::qWait(50);
+    // Whatever the dialog queued while opening has run once a zero timer
+    // queued after it has fired.
+    bool settled = false;
+    QTimer::singleShot(0, &dialog, [&settled]() { settled = true; });
+    QTRY_VERIFY(settled && !QApplication::activeModalWidget());
     QVERIFY(!box->shown);
     QVERIFY(data_dir_entries().isEmpty());
 }

@@ -87,11 +87,13 @@ private slots:
         QVERIFY(both_running);
         const QString created = QDir(fresh_folder.path()).filePath(QStringLiteral("KelvaroData"));
         QVERIFY(QFileInfo(created).isDir());
-        QVERIFY(QDir(created).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        // Nothing but the lock file, which holds no data.
+        const QString lock = QStringLiteral("kelvaro.lock");
+        QCOMPARE(QDir(created).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{lock});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), registry);
-        QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{QStringLiteral("children.json")});
+        QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+                 (QStringList{QStringLiteral("children.json"), lock}));
     }
 
     void parents_of_the_data_directory_are_made_too()

@@ -40,6 +40,19 @@ def snapshot(folder):
     return files
 
 
+# The one file the program keeps in its data folder that is not data: it holds
+# the system's lock while a window has the folder open, and what it contains
+# means nothing.
+LOCK_FILE = "kelvaro.lock"
+
+
+def data_snapshot(folder):
+    """snapshot() of a data folder, without its lock file."""
+    files = snapshot(folder)
+    files.pop(LOCK_FILE, None)
+    return files
+
+
 class Desktop:
     """One X display with a screen reader, shared by the programs a test starts."""
 
@@ -122,7 +135,8 @@ class Program:
             self.process.wait()
 
 
-__all__ = ["Build", "Desktop", "Program", "snapshot", "wait_until", "WINDOW_TITLE", "ERROR_TITLE"]
+__all__ = ["Build", "Desktop", "Program", "snapshot", "data_snapshot", "wait_until", "WINDOW_TITLE", "ERROR_TITLE",
+           "LOCK_FILE"]
 
 
 class Workplace:

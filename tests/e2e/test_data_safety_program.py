@@ -1,14 +1,17 @@
 """What only the real process can show about keeping the data safe.
 
-A second start on the same data folder must not open a second writer, and a
-file-size limit (ulimit -f) must make a save fail and be reported instead of
-killing the program. Each test installs the build into a fresh folder and runs
+A second start on the same data folder must not open a second writer, however
+it reaches the folder; a program that died must not keep the next one out,
+whatever its lock file holds; and a file-size limit (ulimit -f) must make a
+save fail and be reported instead of killing the program. Each test installs the build into a fresh folder and runs
 the installed executable on a private Xvfb, as test_installed_program.py does.
 """
 
 import argparse
+import fcntl
 import os
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -16,7 +19,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from installed_program import (  # noqa: E402
-    ERROR_TITLE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until)
+    ERROR_TITLE, LOCK_FILE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, data_snapshot, open_workplace,
+    wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
@@ -27,6 +31,18 @@ FIRST_RECORDS = "records_20230310181500.json"
 
 BUILD = None
 DESKTOP = None
+
+
+def held_by_a_program(path):
+    """Whether some process holds the system's lock on `path`, asked as any other program would."""
+    fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+    return False
 
 
 def setUpModule():
@@ -43,45 +59,104 @@ class SafetyTest(InstalledProgramTest):
         self.executable = BUILD.install(os.path.join(self.folder, "Kelvaro"))
         self.data = os.path.join(os.path.dirname(self.executable), "KelvaroData")
         shutil.copytree(PREPARED_DATA, self.data)
-        self.before = snapshot(self.data)
+        self.lock = os.path.join(self.data, LOCK_FILE)
+        self.before = data_snapshot(self.data)
 
-    def start(self, executable=None):
-        return super().start(executable or self.executable)
+    def start(self, executable=None, **options):
+        return super().start(executable or self.executable, **options)
 
     def press(self, tree, caption):
         DESKTOP.x.click(*tree.find_one("push button", caption).centre())
 
 
 class SecondStart(SafetyTest):
-    def test_a_second_start_on_the_same_data_says_so_and_leaves_the_data_alone(self):
-        first = self.start()
-        window = first.window()
-
-        second = self.start()
+    def expect_refused(self, second, data_shown):
+        """The second start shows the notice naming the folder, opens no window and ends with status 0."""
         box = second.window(NOTICE_TITLE)
         self.assertEqual(box.title(), NOTICE_TITLE)
         text = " ".join(second.accessible_window(NOTICE_TITLE).texts("label"))
         self.assertIn("已经打开", text)
-        self.assertIn(self.data, text)
+        self.assertIn(data_shown, text)
         self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
                          "the second start opened a main window")
         self.press(second.accessible_window(NOTICE_TITLE), "OK")
         self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.program_output())
 
+    def expect_opens(self, run):
+        window = run.window()
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == run.pid], [])
+        self.assertTrue(held_by_a_program(self.lock), "the window is open but the data folder is not locked")
+        self.close_and_expect_success(run, window)
+
+    def test_a_second_start_on_the_same_data_says_so_and_leaves_the_data_alone(self):
+        first = self.start()
+        window = first.window()
+        self.assertTrue(held_by_a_program(self.lock))
+
+        self.expect_refused(self.start(), self.data)
+
         first.check_running()
         self.close_and_expect_success(first, window)
-        self.assertEqual(snapshot(self.data), self.before)
+        self.assertFalse(held_by_a_program(self.lock), "the lock outlived the program")
+        self.assertEqual(data_snapshot(self.data), self.before)
 
-    def test_the_lock_of_a_program_that_died_is_taken_over(self):
+    def test_a_second_start_with_a_temporary_folder_of_its_own_is_refused(self):
+        # As another account sharing the folder would have.
+        first = self.start()
+        window = first.window()
+        other_temp = os.path.join(self.folder, "other-temp")
+        os.mkdir(other_temp)
+
+        self.expect_refused(self.start(extra_environment={"TMPDIR": other_temp}), self.data)
+
+        self.close_and_expect_success(first, window)
+        self.assertEqual(os.listdir(other_temp), [])
+        self.assertEqual(data_snapshot(self.data), self.before)
+
+    def test_a_second_start_through_a_bind_mount_is_refused(self):
+        if os.geteuid() != 0:
+            self.skipTest("mounting a folder needs root")
+        installed = os.path.dirname(self.executable)
+        mounted = os.path.join(self.folder, "mounted")
+        os.mkdir(mounted)
+        mounting = subprocess.run(["mount", "--bind", installed, mounted], capture_output=True, text=True)
+        if mounting.returncode != 0:
+            self.skipTest("mount --bind is not permitted here: " + mounting.stderr.strip())
+        self.addCleanup(subprocess.run, ["umount", "-l", mounted])
+        first = self.start()
+        window = first.window()
+
+        # Another path to the same folder: its own canonical path.
+        second = self.start(os.path.join(mounted, os.path.basename(self.executable)))
+        self.expect_refused(second, os.path.join(mounted, "KelvaroData"))
+
+        self.close_and_expect_success(first, window)
+        self.assertEqual(data_snapshot(self.data), self.before)
+
+    def test_the_lock_of_a_program_that_died_is_released(self):
         first = self.start()
         first.window()
-        first.stop()  # SIGKILL: the lock file stays behind
+        first.stop()  # SIGKILL: the lock file stays behind, released by the system
+        self.assertTrue(os.path.isfile(self.lock))
+        self.assertFalse(held_by_a_program(self.lock))
 
-        again = self.start()
-        window = again.window()
-        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == again.pid], [])
-        self.close_and_expect_success(again, window)
-        self.assertEqual(snapshot(self.data), self.before)
+        self.expect_opens(self.start())
+        self.assertEqual(data_snapshot(self.data), self.before)
+
+    def test_whatever_the_lock_file_holds_the_program_opens(self):
+        contents = [
+            ("empty, as a power cut soon after a start can leave it", b""),
+            ("garbled", b"\xff\xfe\x00garbage\n\x80"),
+            ("another host's lock", b"4242\nkelvaro\nother-laptop\n"),
+        ]
+        for name, content in contents:
+            with self.subTest(name):
+                with open(self.lock, "wb") as stream:
+                    stream.write(content)
+                self.expect_opens(self.start())
+                with open(self.lock, "rb") as stream:
+                    self.assertEqual(stream.read(), content, "the lock file is only ever opened, never rewritten")
+        self.assertEqual(data_snapshot(self.data), self.before)
 
 
 class FileSizeLimit(SafetyTest):
@@ -116,7 +191,7 @@ class FileSizeLimit(SafetyTest):
         self.press(run.accessible_window(FORM_TITLE), "取消")
         wait_until(lambda: not DESKTOP.x.windows_titled(FORM_TITLE), 60, "the form to close")
         self.close_and_expect_success(run, window)
-        self.assertEqual(snapshot(self.data), self.before)
+        self.assertEqual(data_snapshot(self.data), self.before)
 
 
 def main():

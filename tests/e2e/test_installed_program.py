@@ -19,7 +19,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from installed_program import (  # noqa: E402
-    ERROR_TITLE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until)
+    ERROR_TITLE, LOCK_FILE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, data_snapshot, open_workplace,
+    snapshot, wait_until)
 from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -92,12 +93,13 @@ class FirstStart(ProgramTest):
         self.assertEqual(window.title(), "👁️ 视力检查记录表")
         self.assert_fits_minimum_size(window)
         self.assertTrue(os.path.isdir(data))
-        self.assertEqual(os.listdir(data), [])
+        self.assertEqual(os.listdir(data), [LOCK_FILE])
         self.assertEqual(len(run.accessible_window().find("label", "暂无检查记录")), 1)
         self.assert_shows_the_program_icon(window)
 
         self.close_and_expect_success(run, window)
-        self.assertEqual(os.listdir(data), [], "closing must not write anything")
+        self.assertEqual(os.listdir(data), [LOCK_FILE], "closing must not write anything")
+        self.assertEqual(os.path.getsize(os.path.join(data, LOCK_FILE)), 0)
         self.assertEqual(sorted(os.listdir(folder)), ["KelvaroData", "kelvaro", "kelvaro.desktop", "kelvaro.svg"])
 
     def test_the_opengl_integration_is_left_out_unless_chosen(self):
@@ -191,7 +193,7 @@ class PreparedData(ProgramTest):
         self.assert_pictures_of_the_data_set(pictures)
 
         self.close_and_expect_success(run, window)
-        self.assertEqual(snapshot(self.data), self.before, "the data files changed")
+        self.assertEqual(data_snapshot(self.data), self.before, "the data files changed")
 
     def test_the_growth_report_opens_from_the_view_menu(self):
         run = self.start(self.executable)
@@ -222,7 +224,7 @@ class PreparedData(ProgramTest):
         report.close()
         wait_until(lambda: not DESKTOP.x.windows_titled("成长报告"), 60, "the report to close")
         self.close_and_expect_success(run, window)
-        self.assertEqual(snapshot(self.data), self.before, "the report must not write anything")
+        self.assertEqual(data_snapshot(self.data), self.before, "the report must not write anything")
 
     def test_the_file_menu_backs_up_the_data(self):
         run = self.start(self.executable)
@@ -252,11 +254,12 @@ class PreparedData(ProgramTest):
         DESKTOP.x.click(*box_tree.find_one("push button", "OK").centre())
 
         copied = snapshot(backup)
+        self.assertIn(LOCK_FILE, os.listdir(self.data), "the program holds its lock in the data folder")
         self.assertIn("manifest.json", copied)
         del copied["manifest.json"]
         self.assertEqual(copied, self.before, "the backup must hold every data file as it is")
         self.close_and_expect_success(run, window)
-        self.assertEqual(snapshot(self.data), self.before, "a backup must not change the data")
+        self.assertEqual(data_snapshot(self.data), self.before, "a backup must not change the data")
 
     def assert_texts_of_the_data_set(self, tree):
         summary = [t for t in tree.texts("label") if t.startswith("日期: ")]
@@ -414,7 +417,7 @@ class BadStart(ProgramTest):
         self.close_and_expect_success(run, window)
         with open(registry, "rb") as stream:
             self.assertEqual(stream.read(), damaged)
-        self.assertEqual(os.listdir(data), ["children.json"])
+        self.assertEqual(sorted(os.listdir(data)), ["children.json", LOCK_FILE])
 
 
 def main():

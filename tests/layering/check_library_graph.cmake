@@ -1,13 +1,15 @@
-# Holds the build to the library table at the top of CMakeLists.txt:
+# Holds the build to the library table (cmake/library_table.cmake):
 #   cmake -DSOURCE_DIR=<tree> -DGRAPH=<build>/library_graph.txt -P check_library_graph.cmake
 # - every product target (all but tests/ and bench/) has a row, and links
-#   exactly what its "links" line names;
-# - kelvaro_store links QtCore and nlohmann only, and nothing reaches the store
-#   from kelvaro_chart, whatever the table says;
+#   exactly what its row's LINKS names;
+# - kelvaro_store links QtCore and nlohmann only, nothing reaches the store
+#   from kelvaro_chart, and the libraries that hold no widgets reach no widget
+#   library, whatever the table says;
 # - a source in a library's folder includes "folder/..." headers only of that
 #   library and of the libraries it reaches through its links;
 # - every target links kelvaro_warnings.
-# Fails with one line for each breach.
+# Fails with one line for each breach. -DEXTRA_LINK=<target>:<link> adds a
+# link to the build's graph before checking, to show that a breach is caught.
 
 cmake_minimum_required(VERSION 3.16)
 
@@ -22,6 +24,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/library_table.cmake)
 
 # --- The build -------------------------------------------------------------
 file(STRINGS ${GRAPH} graph_lines)
+set(extra_from "")
+if(EXTRA_LINK)
+  string(REPLACE ":" ";" extra_link "${EXTRA_LINK}")
+  list(GET extra_link 0 extra_from)
+  list(GET extra_link 1 extra_to)
+endif()
 set(built "")
 foreach(line IN LISTS graph_lines)
   string(REPLACE "|" ";" fields "${line}")
@@ -32,6 +40,9 @@ foreach(line IN LISTS graph_lines)
   set(actual_${name} "")
   if(count GREATER 3)
     list(SUBLIST fields 3 -1 actual_${name})
+  endif()
+  if(name STREQUAL extra_from)
+    list(APPEND actual_${name} ${extra_to})
   endif()
   if(name STREQUAL "kelvaro_warnings")
     continue()
@@ -46,7 +57,7 @@ foreach(line IN LISTS graph_lines)
   endif()
   list(APPEND built ${name})
   if(NOT name IN_LIST rows)
-    problem("${name} (in ${folder}/) has no row in the library table at the top of CMakeLists.txt")
+    problem("${name} (in ${folder}/) has no row in the library table (cmake/library_table.cmake)")
     continue()
   endif()
   if(type STREQUAL "STATIC_LIBRARY" AND NOT folder IN_LIST folders_${name})
@@ -96,6 +107,16 @@ reach(kelvaro_chart chart_reach)
 if("kelvaro_store" IN_LIST chart_reach)
   problem("kelvaro_chart reaches kelvaro_store through its links: the chart never reads the store")
 endif()
+# What paints pages or computes and exports figures must not pull widgets
+# in: a PDF is made with QtGui alone.
+foreach(plain kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_export kelvaro_backup kelvaro_printout)
+  reach(${plain} plain_reach)
+  foreach(widgets Qt5::Widgets Qt5::PrintSupport)
+    if(widgets IN_LIST plain_reach)
+      problem("${plain} reaches ${widgets} through its links: it holds no widgets and must link none")
+    endif()
+  endforeach()
+endforeach()
 
 # --- Includes ----------------------------------------------------------------
 foreach(row IN LISTS rows)
@@ -119,6 +140,6 @@ foreach(row IN LISTS rows)
   endforeach()
 endforeach()
 
-fail_on_problems("The build breaks the library table at the top of CMakeLists.txt")
+fail_on_problems("The build breaks the library table (cmake/library_table.cmake)")
 list(LENGTH rows count)
 message(STATUS "The build keeps to the library table: ${count} targets")

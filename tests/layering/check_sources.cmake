@@ -1,5 +1,5 @@
-# Rules every product source keeps (the folders of the library table at the
-# top of CMakeLists.txt):
+# Rules every product source keeps (the folders of the library table
+# (cmake/library_table.cmake)):
 #   cmake -DSOURCE_DIR=<tree> -P check_sources.cmake
 # - message boxes go through PlainMessageBox (ui/plain_message_box.h), so that
 #   their text is never read as markup and tests can answer them unshown:

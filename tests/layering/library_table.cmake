@@ -1,35 +1,22 @@
-# Reads the library table at the top of ${SOURCE_DIR}/CMakeLists.txt into
+# Reads the library table, cmake/library_table.cmake (the rows the build makes
+# its libraries from), into
 #   rows               the targets, in table order
 #   folders_<target>   the folders it is built from
 #   links_<target>     what it links, as the table says
 #   owner_<folder>     the target a folder belongs to
 # and gives the helpers both checks share.
-file(STRINGS ${SOURCE_DIR}/CMakeLists.txt top_lines ENCODING UTF-8)
-set(rows "")
-set(current "")
-foreach(line IN LISTS top_lines)
-  if(line MATCHES "^#   (kelvaro[a-z_]*)( +(.*))?$")
-    set(current ${CMAKE_MATCH_1})
-    list(APPEND rows ${current})
-    set(folders_${current} "")
-    set(links_${current} "")
-    string(REGEX MATCHALL "[a-z_]+/( |$)" found "${CMAKE_MATCH_3}")
-    foreach(folder IN LISTS found)
-      string(STRIP "${folder}" folder)
-      string(REGEX REPLACE "/$" "" folder "${folder}")
-      list(APPEND folders_${current} ${folder})
-      set(owner_${folder} ${current})
-    endforeach()
-  elseif(current AND line MATCHES "^#       links( (.*))?$")
-    string(REGEX REPLACE " +" ";" items "${CMAKE_MATCH_2}")
-    list(APPEND links_${current} ${items})
-  elseif(NOT line MATCHES "^#")
-    set(current "")
-  endif()
-endforeach()
+include(${SOURCE_DIR}/cmake/library_table.cmake)
+set(rows ${KELVARO_LIBRARY_ROWS})
 if(NOT rows)
-  message(FATAL_ERROR "No library table found at the top of ${SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "No library rows found in ${SOURCE_DIR}/cmake/library_table.cmake")
 endif()
+foreach(row IN LISTS rows)
+  set(folders_${row} ${KELVARO_FOLDERS_${row}})
+  set(links_${row} ${KELVARO_LINKS_${row}})
+  foreach(folder IN LISTS folders_${row})
+    set(owner_${folder} ${row})
+  endforeach()
+endforeach()
 
 # The headers and sources in the folders of table row `row`.
 function(row_sources row out)

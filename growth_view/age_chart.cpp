@@ -1,4 +1,4 @@
-#include "chart/age_chart.h"
+#include "growth_view/age_chart.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "report/growth_table.h"
+#include "growth_view/growth_table.h"
 
 #include "compute/growth_text.h"
 

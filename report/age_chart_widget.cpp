@@ -1,4 +1,4 @@
-#include "chart/age_chart_widget.h"
+#include "report/age_chart_widget.h"
 
 #include <QPainter>
 

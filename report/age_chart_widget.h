@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/age_chart.h"
+#include "growth_view/age_chart.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "report/growth_charts.h"
+#include "growth_view/growth_charts.h"
 
 #include "compute/growth_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/age_chart.h"
+#include "growth_view/age_chart.h"
 #include "compute/growth.h"
 
 // The two charts of a growth report, both over the child's age: axial length
