@@ -1,7 +1,10 @@
 #include "app/data_location.h"
+#include "app/display_scaling.h"
 #include "app/gl_integration.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
+#include "app/window_fit.h"
 #include "store/data_dir.h"
 #include "ui/plain_message_box.h"
 #include "ui/program_icon.h"
@@ -22,7 +25,9 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     leave_out_unused_gl_integration();
+    DisplayScaling::prepare();
     QApplication app(argc, argv);
+    QtTranslation::install(app);
     // Every window, the start-up error box included, shows the program's icon;
     // on Wayland the desktop finds it through the menu entry's name.
     app.setWindowIcon(program_icon());
@@ -39,6 +44,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     MainWindow window;
+    WindowFit::place(window, WindowFit::available_area(window));
     window.show();
     return app.exec();
 }

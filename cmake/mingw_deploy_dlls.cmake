@@ -67,11 +67,22 @@ message(STATUS "Left to Windows: ${system}")
 file(INSTALL ${shipped} DESTINATION "${CMAKE_INSTALL_PREFIX}")
 
 # The compiler's runtime comes with its debugging symbols: 20 MB a parent
-# would download for nothing.
+# would download for nothing. The program itself keeps no symbols either
+# (a release build has no debugging sections, but still its symbol table).
 if(KELVARO_DEPLOY_STRIP)
+  get_filename_component(exe_name "${KELVARO_DEPLOY_EXE}" NAME)
+  set(stripped "${exe_name}")
   foreach(dll IN LISTS shipped)
     get_filename_component(name "${dll}" NAME)
-    execute_process(COMMAND "${KELVARO_DEPLOY_STRIP}" --strip-unneeded "${CMAKE_INSTALL_PREFIX}/${name}"
+    list(APPEND stripped "${name}")
+  endforeach()
+  foreach(name IN LISTS stripped)
+    if(name STREQUAL exe_name)
+      set(how --strip-all)
+    else()
+      set(how --strip-unneeded)
+    endif()
+    execute_process(COMMAND "${KELVARO_DEPLOY_STRIP}" ${how} "${CMAKE_INSTALL_PREFIX}/${name}"
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "could not strip ${name}")

@@ -16,6 +16,21 @@ if(NOT WIN32)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/kelvaro.svg DESTINATION .)
 endif()
 
+# Qt's own texts in Chinese (the text fields' context menu, the buttons of the
+# boxes, the file and print dialogs), in translations/ beside the program,
+# where it looks first. A .qm file is the same on every system, so the Windows
+# build takes the one of the machine it is built on (Debian's
+# qttranslations5-l10n), whatever the cross toolchain's search root.
+find_file(KELVARO_QT_TRANSLATION qtbase_zh_CN.qm
+  PATHS "${Qt5_DIR}/../../../../share/qt5/translations" "${Qt5_DIR}/../../../translations" /usr/share/qt5/translations
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+  DOC "Qt's Chinese translation, installed beside the program")
+if(KELVARO_QT_TRANSLATION)
+  install(FILES ${KELVARO_QT_TRANSLATION} DESTINATION translations)
+else()
+  message(WARNING "qtbase_zh_CN.qm not found (Debian: qttranslations5-l10n): Qt's own texts stay English")
+endif()
+
 # On Windows the Qt libraries, their plugins and the compiler's runtime must
 # sit beside kelvaro.exe, so that the folder runs on a PC without Qt.
 if(WIN32)

@@ -132,17 +132,18 @@ std::optional<double> correctly_rounded(const std::string& c_text, bool negative
     return value;
 }
 
-// Digits with an optional point and exponent. The point is taken out and the
-// exponent shifted instead ("12.5e3" is handed on as "125e2"), so that the
-// size of the value shows in the count of digits and the exponent alone.
-std::optional<double> decimal_value(std::string_view s)
+// Digits with an optional point and exponent, read as sign, digits and a
+// power of ten: the point is taken out and the exponent shifted instead
+// ("12.5e3" is read as 125 and 2), so that the size of the value shows in the
+// count of digits and the exponent alone.
+std::optional<ExactDecimal> read_decimal(std::string_view s)
 {
-    const bool negative = !s.empty() && s.front() == '-';
+    ExactDecimal decimal;
+    decimal.negative = !s.empty() && s.front() == '-';
     std::size_t at = 0;
     if (at < s.size() && (s[at] == '+' || s[at] == '-'))
         ++at;
-    std::string c_text = negative ? "-" : "";
-    const auto append = [&c_text](char d) { c_text.push_back(d); };
+    const auto append = [&decimal](char d) { decimal.digits.push_back(d); };
     const std::size_t whole = read_digits(s, at, append);
     std::size_t fraction = 0;
     if (at < s.size() && s[at] == '.')
@@ -152,19 +153,26 @@ std::optional<double> decimal_value(std::string_view s)
     const std::optional<std::int64_t> exponent = read_exponent(s, at);
     if (!exponent || at != s.size())
         return std::nullopt;
+    decimal.exponent = *exponent - static_cast<std::int64_t>(fraction);
+    return decimal;
+}
 
-    const std::size_t first_digit = negative ? 1 : 0;
-    const std::size_t leading_zeros = std::min(c_text.find_first_not_of('0', first_digit), c_text.size()) - first_digit;
-    const auto significant = static_cast<std::int64_t>(whole + fraction - leading_zeros);
-    const std::int64_t shifted = *exponent - static_cast<std::int64_t>(fraction);
+std::optional<double> decimal_value(const ExactDecimal& decimal)
+{
+    const std::string& digits = decimal.digits;
+    const std::size_t leading_zeros = std::min(digits.find_first_not_of('0'), digits.size());
+    const auto significant = static_cast<std::int64_t>(digits.size() - leading_zeros);
+    std::string c_text = decimal.negative ? "-" : "";
+    c_text += digits;
     char shifted_text[24];
-    const std::to_chars_result written = std::to_chars(std::begin(shifted_text), std::end(shifted_text), shifted);
+    const std::to_chars_result written =
+        std::to_chars(std::begin(shifted_text), std::end(shifted_text), decimal.exponent);
     c_text.push_back('e');
     c_text.append(shifted_text, written.ptr);
 
     // The digits make a whole number of `significant` digits: at least
     // 10^(significant - 1) and less than 10^significant before the shift.
-    return correctly_rounded(c_text, negative, significant + shifted > 0);
+    return correctly_rounded(c_text, decimal.negative, significant + decimal.exponent > 0);
 }
 
 } // namespace
@@ -178,7 +186,13 @@ std::optional<double> parse_decimal(const QString& text)
     const std::optional<std::string> ascii = ascii_text(number);
     if (!ascii)
         return std::nullopt;
-    if (const std::optional<double> value = decimal_value(*ascii))
-        return value;
+    if (const std::optional<ExactDecimal> decimal = read_decimal(*ascii))
+        return decimal_value(*decimal);
     return special_value(QString::fromLatin1(ascii->data(), static_cast<int>(ascii->size())));
+}
+
+std::optional<ExactDecimal> parse_exact_decimal(const QString& text)
+{
+    const std::optional<std::string> ascii = ascii_text(text.trimmed());
+    return ascii ? read_decimal(*ascii) : std::nullopt;
 }

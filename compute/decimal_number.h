@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 // Reads a measurement as the user typed it. Accepts Unicode white space around
 // the number, one ASCII sign, digits with an optional point (at least one digit
@@ -12,3 +14,13 @@
 // double whatever the current locale, infinities and NaN included (the caller
 // decides what it can chart), and nothing for any other text.
 std::optional<double> parse_decimal(const QString& text);
+
+// A finite number of that syntax exactly as typed: `digits` (ASCII, leading
+// and trailing zeros kept) times ten to the power `exponent`, "-1.25" being
+// 125 and -2. Nothing for inf, nan and every text parse_decimal refuses.
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t exponent = 0;
+};
+std::optional<ExactDecimal> parse_exact_decimal(const QString& text);

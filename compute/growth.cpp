@@ -1,6 +1,8 @@
 #include "compute/growth.h"
 
 #include "compute/decimal_number.h"
+#include "compute/exam_order.h"
+#include "compute/spherical_equivalent.h"
 #include "store/field_text.h"
 
 #include <algorithm>
@@ -64,34 +66,25 @@ GrowthExam exam_of(const Record& record, const QDate& birthday)
         exam.naked[eye] = field_text(record, "naked" + suffix);
         exam.axl[eye] = field_text(record, "axl" + suffix);
         exam.axl_value[eye] = figure(record, "axl" + suffix);
-        exam.se[eye] = spherical_equivalent(figure(record, "sphere" + suffix), figure(record, "cylinder" + suffix));
+        const std::optional<QString> sphere = field_text(record, "sphere" + suffix);
+        const std::optional<QString> cylinder = field_text(record, "cylinder" + suffix);
+        // Every later use takes the SE as shown, so that a rate or a verdict
+        // never rests on a figure the parent does not see.
+        if (sphere && cylinder) {
+            if (const std::optional<long> se = spherical_equivalent_hundredths(*sphere, *cylinder))
+                exam.se[eye] = static_cast<double>(*se) / 100.0;
+        }
+        exam.se_lacks_cylinder[eye] = figure(record, "sphere" + suffix) && (!cylinder || cylinder->trimmed().isEmpty());
     }
     return exam;
 }
 
-// Dated exams by date and then time of day, the rest after them; equal keys
-// keep their order in the file.
 std::vector<GrowthExam> ordered_exams(const std::vector<Record>& records, const QDate& birthday)
 {
-    struct Keyed {
-        std::string time;
-        GrowthExam exam;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(records.size());
-    for (const Record& record : records)
-        keyed.push_back({field_text_or(record, "time", QString()).toStdString(), exam_of(record, birthday)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.exam.date.isValid() != b.exam.date.isValid())
-            return a.exam.date.isValid();
-        if (a.exam.date != b.exam.date)
-            return a.exam.date < b.exam.date;
-        return a.time < b.time;
-    });
     std::vector<GrowthExam> exams;
-    exams.reserve(keyed.size());
-    for (Keyed& entry : keyed)
-        exams.push_back(std::move(entry.exam));
+    exams.reserve(records.size());
+    for (const Record& record : ExamOrder::sorted(records))
+        exams.push_back(exam_of(record, birthday));
     return exams;
 }
 
@@ -114,6 +107,19 @@ std::optional<Rate> rate_at(const std::vector<GrowthExam>& exams, std::size_t in
         return Rate{earlier.date, later.date, change / years_between(earlier.date, later.date)};
     }
     return std::nullopt;
+}
+
+// Whether any two dated exams lie six months apart or more, values or not.
+bool has_exams_apart(const std::vector<GrowthExam>& exams)
+{
+    QDate first, last;
+    for (const GrowthExam& exam : exams) {
+        if (!exam.date.isValid())
+            continue;
+        first = first.isValid() ? std::min(first, exam.date) : exam.date;
+        last = last.isValid() ? std::max(last, exam.date) : exam.date;
+    }
+    return first.isValid() && first.addMonths(MONTHS_APART_FOR_RATE) <= last;
 }
 
 template <typename Pick>
@@ -139,7 +145,16 @@ Assessment assessment_of(const std::vector<GrowthExam>& exams, Eye eye, const QD
         if (from && to)
             mid_age = (*from + *to) / 2.0;
     }
-    return assess(axl_rate, mid_age, se_rate);
+    Assessment assessment = assess(axl_rate, mid_age, se_rate);
+    const auto refine = [&exams](std::optional<Unassessed>& reason) {
+        if (reason == Unassessed::no_exams_apart && has_exams_apart(exams))
+            reason = Unassessed::value_missing;
+    };
+    refine(assessment.axial_unassessed);
+    refine(assessment.se_unassessed);
+    if (assessment.axial_unassessed == Unassessed::no_birthday && birthday.isValid())
+        assessment.axial_unassessed = Unassessed::before_birthday;
+    return assessment;
 }
 
 } // namespace
@@ -163,13 +178,6 @@ std::optional<double> age_in_years(const QDate& birthday, const QDate& on)
     return years_between(birthday, on);
 }
 
-Figure spherical_equivalent(const Figure& sphere, const Figure& cylinder)
-{
-    if (!sphere || !cylinder)
-        return std::nullopt;
-    return *sphere + *cylinder / 2.0;
-}
-
 double reference_axial_length(double age)
 {
     return REFERENCE_A - REFERENCE_B * std::exp(-REFERENCE_K * age);
@@ -186,13 +194,21 @@ Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, co
     assessment.axl_rate = axl_rate;
     assessment.mid_age = mid_age;
     assessment.se_rate = se_rate;
-    if (axl_rate && mid_age && *mid_age >= REFERENCE_FIRST_AGE && *mid_age <= REFERENCE_LAST_AGE) {
+    if (!axl_rate)
+        assessment.axial_unassessed = Unassessed::no_exams_apart;
+    else if (!mid_age)
+        assessment.axial_unassessed = Unassessed::no_birthday;
+    else if (*mid_age < REFERENCE_FIRST_AGE || *mid_age > REFERENCE_LAST_AGE)
+        assessment.axial_unassessed = Unassessed::outside_reference_age;
+    else {
         assessment.reference_growth = reference_axial_growth(*mid_age);
         assessment.axial_fast =
             hundredths(axl_rate->per_year) - hundredths(*assessment.reference_growth) > AXIAL_EXCESS_LIMIT;
     }
     if (se_rate)
         assessment.myopia_fast = hundredths(se_rate->per_year) < MYOPIC_SHIFT_LIMIT;
+    else
+        assessment.se_unassessed = Unassessed::no_exams_apart;
     return assessment;
 }
 

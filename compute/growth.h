@@ -28,9 +28,6 @@ std::optional<Age> completed_age(const QDate& birthday, const QDate& on);
 // The same span in years as a real number (days / 365.25), for rates and charts.
 std::optional<double> age_in_years(const QDate& birthday, const QDate& on);
 
-// SE = sphere + cylinder / 2; nothing unless both are known.
-Figure spherical_equivalent(const Figure& sphere, const Figure& cylinder);
-
 // Mean axial length of non-myopic East Asian children in mm, and its growth in
 // mm per year (Yii, Ophthalmic Physiol Opt 2023). Fitted for ages 6 to 18.
 double reference_axial_length(double age);
@@ -48,8 +45,18 @@ struct GrowthExam {
     Figure age_years;
     PerEye<std::optional<QString>> naked; // as typed; nothing when missing
     PerEye<std::optional<QString>> axl;
-    PerEye<Figure> se, axl_value;
+    PerEye<Figure> se, axl_value;   // se: whole hundredths, as shown (spherical_equivalent.h)
+    PerEye<bool> se_lacks_cylinder; // a sphere is there but the cylinder is blank
     PerEye<std::optional<Rate>> axl_rate, se_rate;
+};
+
+// Why a measure was not compared with its reference.
+enum class Unassessed {
+    no_exams_apart,       // no two dated exams six months apart or more
+    value_missing,        // there are, but one of them lacks the value
+    no_birthday,          // the axial reference needs an age
+    before_birthday,      // the interval lies before the birthday stored
+    outside_reference_age // the age halfway lies outside 6-18
 };
 
 // One eye's latest rates, and what they say against the references.
@@ -60,16 +67,20 @@ struct Assessment {
     std::optional<Rate> se_rate;
     bool axial_fast = false;        // more than 0.10 mm/年 above the reference
     bool myopia_fast = false;       // SE more negative by more than 0.50 D/年
+    std::optional<Unassessed> axial_unassessed; // set exactly when there is no reference_growth
+    std::optional<Unassessed> se_unassessed;    // set exactly when there is no se_rate
     bool warns() const { return axial_fast || myopia_fast; }
 };
 
 struct NextCheck { QDate date; bool overdue = false; }; // latest exam + 6 (3 on a warning) months
 
-// The verdicts on figures rounded to hundredths, as they are shown.
+// The verdicts on figures rounded to hundredths, as they are shown. Without a
+// rate the reason given is no_exams_apart, without an age no_birthday; the
+// growth report tells them apart from value_missing and before_birthday.
 Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, const std::optional<Rate>& se_rate);
 
 struct GrowthReport {
-    std::vector<GrowthExam> exams;  // oldest first, exams without a date last
+    std::vector<GrowthExam> exams;  // in the order of ExamOrder (exam_order.h)
     PerEye<Assessment> assessment;
     std::optional<NextCheck> next_check;
 };

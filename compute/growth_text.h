@@ -24,11 +24,23 @@ QString typed_text(const std::optional<QString>& typed);
 QString signed_text(const Figure& value);
 QString signed_rate_text(const std::optional<Rate>& rate);
 
-// One line per eye: the verdict and the figures it rests on.
+// One line per eye: the verdict and the figures it rests on. It begins
+// "未评估" with the reasons when nothing could be compared, and names what
+// could not be compared when only one measure was.
 QString assessment_line(const Assessment& assessment, Eye eye);
 
-// The next check date, marked when it has passed.
+// The next check date; when it has passed, OVERDUE is shown beside it.
 QString next_check_text(const std::optional<NextCheck>& next_check);
+extern const QString OVERDUE;
+
+// One short line for each thing the figures lack and why: no usable
+// birthday, exams dated before it, a sphere without its cylinder, exams
+// without a date. Empty when nothing is missing.
+QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& birthday, const QDate& today);
+extern const QString BIRTHDAY_NEEDED;
+
+// What the exam table's short headings and its rate columns mean.
+extern const QString TABLE_NOTE;
 
 // Every source the report relies on, in full.
 QStringList reference_sources();

@@ -5,6 +5,7 @@
 #include "ui/style_sheet.h"
 #include "store/clock.h"
 #include "store/field_text.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -46,18 +48,28 @@ constexpr int RIGHT_COLUMN = 2;
 constexpr int LEFT_COLUMN = 5;
 constexpr int EYE_SPAN = 3;
 
-const QStringList CORRECTION_METHODS = {
-    QStringLiteral("请选择矫正方式"), QStringLiteral("框架眼镜"), QStringLiteral("隐形眼镜"),
-    QStringLiteral("角膜塑形镜"),     QStringLiteral("未矫正"),
-};
+// The group outside the tabs that holds when and where.
+const QString COMMON_GROUP = QStringLiteral("公共信息");
 
 const QString SE_EXPLANATION =
     QStringLiteral("等效球镜度(SE) = 球镜度 + 1/2柱镜度\n"
                    "例如：某学生球镜度数为+0.50D，柱镜度数为-3.00D，则该生的SE = +0.50 + 1/2×(-3.00) = -1.00D");
 
-QString utf8(const char* text)
+// A caption beside its input, as opposed to over a right/left pair.
+QString form_caption(const RecordSchema::Field& field)
 {
-    return QString::fromUtf8(text);
+    return field.caption + QLatin1Char(':');
+}
+
+// The tabs of the form, in the order their fields come.
+QStringList form_pages()
+{
+    QStringList pages;
+    for (const RecordSchema::Field& field : RecordSchema::fields()) {
+        if (!field.page.isEmpty() && !pages.contains(field.page))
+            pages.append(field.page);
+    }
+    return pages;
 }
 
 QGroupBox* light_blue_group(const QString& title)
@@ -96,10 +108,11 @@ void RecordDialog::init_ui()
 
     content_layout->addWidget(build_common_group());
     record_tabs = new QTabWidget;
-    record_tabs->addTab(build_refraction_page(), QStringLiteral("验光单"));
-    record_tabs->addTab(build_biometry_page(), QStringLiteral("生物测量数据"));
+    for (const QString& page : form_pages())
+        record_tabs->addTab(build_page(page), page);
     content_layout->addWidget(record_tabs);
     content_layout->addWidget(build_notes_group());
+    bind_named_inputs();
 
     auto* se_group = light_blue_group(QStringLiteral("等效球镜说明"));
     auto* se_layout = new QVBoxLayout(se_group);
@@ -120,7 +133,7 @@ void RecordDialog::init_ui()
 
 QGroupBox* RecordDialog::build_common_group()
 {
-    auto* group = light_blue_group(QStringLiteral("公共信息"));
+    auto* group = light_blue_group(COMMON_GROUP);
     auto* grid = new QGridLayout(group);
     grid->setSpacing(10);
 
@@ -135,121 +148,152 @@ QGroupBox* RecordDialog::build_common_group()
     time_input = new QTimeEdit;
     time_input->setDisplayFormat(TIME_FORMAT);
     time_input->setTime(built_at.time());
+    inputs.insert(QStringLiteral("date"), date_input);
+    inputs.insert(QStringLiteral("time"), time_input);
 
-    grid->addWidget(new QLabel(QStringLiteral("检查日期:")), 0, 0);
-    grid->addWidget(date_input, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("检查时间:")), 0, 2);
-    grid->addWidget(time_input, 0, 3);
-
-    location_input = add_text_input(QStringLiteral("location"), QStringLiteral("请输入检查地点"));
-    doctor_input = add_text_input(QStringLiteral("doctor"), QStringLiteral("请输入检查医生"));
-    grid->addWidget(new QLabel(QStringLiteral("检查地点:")), 1, 0);
-    grid->addWidget(location_input, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("检查医生:")), 2, 0);
-    grid->addWidget(doctor_input, 2, 1, 1, 3);
+    // Date and time share the first row; every other field has a row of its own.
+    int row = 0;
+    int column = 0;
+    for (const Field& field : RecordSchema::fields()) {
+        if (!field.page.isEmpty() || field.group != COMMON_GROUP)
+            continue;
+        const bool dated = field.kind == Field::Kind::date || field.kind == Field::Kind::time;
+        QWidget* input = dated ? inputs.value(field.key) : add_text_input(field.key, field.placeholder);
+        grid->addWidget(new QLabel(form_caption(field)), row, column);
+        if (dated) {
+            grid->addWidget(input, row, column + 1);
+            column += 2;
+        } else {
+            grid->addWidget(input, row, 1, 1, 3);
+            column = 4;
+        }
+        if (column >= 4) {
+            ++row;
+            column = 0;
+        }
+    }
     return group;
 }
 
-QWidget* RecordDialog::build_refraction_page()
+QWidget* RecordDialog::build_page(const QString& page)
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-
-    // Row 0 of the acuity grid belongs to the correction method, so its
-    // right/left header moves down to row 1.
-    QGroupBox* acuity = build_eye_group(QStringLiteral("视力数据 (Visual Acuity)"), 1,
-                                        {
-                                            {"裸眼远视力", "naked", &RecordDialog::naked_right, "如：4.6",
-                                             &RecordDialog::naked_left, "如：4.8"},
-                                            {"戴镜远视力", "corrected", &RecordDialog::corrected_right, "如：5.0",
-                                             &RecordDialog::corrected_left, "如：5.0"},
-                                        });
-    correction_combo = new QComboBox;
-    correction_combo->setEditable(false);
-    correction_combo->addItems(CORRECTION_METHODS);
-    use_readable_popup(correction_combo);
-    auto* acuity_grid = static_cast<QGridLayout*>(acuity->layout());
-    acuity_grid->addWidget(new QLabel(QStringLiteral("矫正方式:")), 0, 0, 1, 4);
-    acuity_grid->addWidget(correction_combo, 0, 4, 1, 4);
-    layout->addWidget(acuity);
-
-    layout->addWidget(build_eye_group(
-        QStringLiteral("验光数据 (Refraction)"), 0,
-        {
-            {"球镜 (S)", "sphere", &RecordDialog::sphere_right, "-1.25", &RecordDialog::sphere_left, "+0.50"},
-            {"柱镜 (C)", "cylinder", &RecordDialog::cylinder_right, "-0.50", &RecordDialog::cylinder_left, "-0.75"},
-            {"轴位 (A)", "axis", &RecordDialog::axis_right, "0-180", &RecordDialog::axis_left, "0-180"},
-        }));
-    layout->addWidget(build_eye_group(
-        QStringLiteral("眼压数据 (Intraocular Pressure)"), 0,
-        {
-            {"眼压 (IOP)", "iop", &RecordDialog::iop_right, "mmHg", &RecordDialog::iop_left, "mmHg"},
-        }));
-
-    auto* pd_row = new QHBoxLayout;
-    pd_input = add_text_input(QStringLiteral("pd"), QStringLiteral("请输入瞳距 (mm)"));
-    pd_row->addWidget(new QLabel(QStringLiteral("瞳距 (PD):")));
-    pd_row->addWidget(pd_input);
-    pd_row->addStretch();
-    layout->addLayout(pd_row);
-    return page;
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    const std::vector<Field>& fields = RecordSchema::fields();
+    bool ends_with_group = false;
+    for (auto first = fields.begin(); first != fields.end();) {
+        if (first->page != page) {
+            ++first;
+            continue;
+        }
+        const auto last = std::find_if(first, fields.end(), [first](const Field& field) {
+            return field.page != first->page || field.group != first->group;
+        });
+        if (first->group.isEmpty()) {
+            for (auto field = first; field != last; ++field)
+                layout->addLayout(build_single_row(*field));
+        } else {
+            layout->addWidget(build_eye_group(first->group, {first, last}));
+        }
+        ends_with_group = !first->group.isEmpty();
+        first = last;
+    }
+    // Group boxes keep their height at the top of a page shorter than the other.
+    if (ends_with_group)
+        layout->addStretch();
+    return widget;
 }
 
-QWidget* RecordDialog::build_biometry_page()
+QLayout* RecordDialog::build_single_row(const Field& field)
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(build_eye_group(
-        QStringLiteral("生物测量数据"), 0,
-        {
-            {"眼轴长(AXL)", "axl", &RecordDialog::axl_right, "mm", &RecordDialog::axl_left, "mm"},
-            {"角膜曲率(K1)", "k1", &RecordDialog::k1_right, "D", &RecordDialog::k1_left, "D"},
-            {"角膜曲率(K2)", "k2", &RecordDialog::k2_right, "D", &RecordDialog::k2_left, "D"},
-            {"角膜散光(ΔK)", "delta_k", &RecordDialog::delta_k_right, "D", &RecordDialog::delta_k_left, "D"},
-            {"白到白(WTW)", "wtw", &RecordDialog::wtw_right, "mm", &RecordDialog::wtw_left, "mm"},
-            {"瞳孔直径(PD)", "pd_bio", &RecordDialog::pd_bio_right, "mm", &RecordDialog::pd_bio_left, "mm"},
-            {"中央角膜厚度(CCT)", "cct", &RecordDialog::cct_right, "μm", &RecordDialog::cct_left, "μm"},
-            {"视网膜厚度(RT)", "rt", &RecordDialog::rt_right, "μm", &RecordDialog::rt_left, "μm"},
-        }));
-    layout->addStretch();
-    return page;
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(form_caption(field)));
+    row->addWidget(add_text_input(field.key, field.placeholder));
+    row->addStretch();
+    return row;
 }
 
-QGroupBox* RecordDialog::build_eye_group(const QString& title, int header_row, std::initializer_list<EyeRow> rows)
+QGroupBox* RecordDialog::build_eye_group(const QString& title, const std::vector<Field>& fields)
 {
     auto* group = new QGroupBox(title);
     auto* grid = new QGridLayout(group);
     grid->setSpacing(8);
+    // A choice of the group goes above its right/left header, across the grid.
+    int header_row = 0;
+    for (const Field& field : fields) {
+        if (field.kind != Field::Kind::choice)
+            continue;
+        auto* combo = new QComboBox;
+        combo->setEditable(false);
+        combo->addItems(field.choices);
+        use_readable_popup(combo);
+        inputs.insert(field.key, combo);
+        grid->addWidget(new QLabel(form_caption(field)), header_row, 0, 1, 4);
+        grid->addWidget(combo, header_row, 4, 1, 4);
+        ++header_row;
+    }
     grid->addWidget(new QLabel, header_row, CAPTION_COLUMN);
     grid->addWidget(new QLabel(QStringLiteral("右眼")), header_row, RIGHT_COLUMN, 1, EYE_SPAN);
     grid->addWidget(new QLabel(QStringLiteral("左眼")), header_row, LEFT_COLUMN, 1, EYE_SPAN);
 
     int row = header_row + 1;
-    for (const EyeRow& eye_row : rows) {
-        const QString key = QString::fromLatin1(eye_row.key);
-        this->*eye_row.right = add_text_input(key + QStringLiteral("_right"), utf8(eye_row.right_hint));
-        this->*eye_row.left = add_text_input(key + QStringLiteral("_left"), utf8(eye_row.left_hint));
-        grid->addWidget(new QLabel(utf8(eye_row.caption)), row, CAPTION_COLUMN, 1, CAPTION_SPAN);
-        grid->addWidget(this->*eye_row.right, row, RIGHT_COLUMN, 1, EYE_SPAN);
-        grid->addWidget(this->*eye_row.left, row, LEFT_COLUMN, 1, EYE_SPAN);
+    for (const Field& field : fields) {
+        if (!field.eye_pair)
+            continue;
+        const QStringList keys = field.stored_keys();
+        grid->addWidget(new QLabel(field.caption), row, CAPTION_COLUMN, 1, CAPTION_SPAN);
+        grid->addWidget(add_text_input(keys[0], field.placeholder), row, RIGHT_COLUMN, 1, EYE_SPAN);
+        grid->addWidget(add_text_input(keys[1], field.left_placeholder), row, LEFT_COLUMN, 1, EYE_SPAN);
         ++row;
     }
     return group;
 }
 
+void RecordDialog::bind_named_inputs()
+{
+    const auto line = [this](const char* key) { return text_inputs.value(QString::fromLatin1(key)); };
+    correction_combo = qobject_cast<QComboBox*>(inputs.value(QStringLiteral("correction_method")));
+    notes_input = qobject_cast<QTextEdit*>(inputs.value(QStringLiteral("notes")));
+    location_input = line("location");
+    doctor_input = line("doctor");
+    pd_input = line("pd");
+    const std::pair<const char*, std::pair<QLineEdit* RecordDialog::*, QLineEdit* RecordDialog::*>> pairs[] = {
+        {"naked", {&RecordDialog::naked_right, &RecordDialog::naked_left}},
+        {"corrected", {&RecordDialog::corrected_right, &RecordDialog::corrected_left}},
+        {"sphere", {&RecordDialog::sphere_right, &RecordDialog::sphere_left}},
+        {"cylinder", {&RecordDialog::cylinder_right, &RecordDialog::cylinder_left}},
+        {"axis", {&RecordDialog::axis_right, &RecordDialog::axis_left}},
+        {"iop", {&RecordDialog::iop_right, &RecordDialog::iop_left}},
+        {"axl", {&RecordDialog::axl_right, &RecordDialog::axl_left}},
+        {"k1", {&RecordDialog::k1_right, &RecordDialog::k1_left}},
+        {"k2", {&RecordDialog::k2_right, &RecordDialog::k2_left}},
+        {"delta_k", {&RecordDialog::delta_k_right, &RecordDialog::delta_k_left}},
+        {"wtw", {&RecordDialog::wtw_right, &RecordDialog::wtw_left}},
+        {"pd_bio", {&RecordDialog::pd_bio_right, &RecordDialog::pd_bio_left}},
+        {"cct", {&RecordDialog::cct_right, &RecordDialog::cct_left}},
+        {"rt", {&RecordDialog::rt_right, &RecordDialog::rt_left}},
+    };
+    for (const auto& [key, members] : pairs) {
+        const QString name = QString::fromLatin1(key);
+        this->*members.first = text_inputs.value(name + RecordSchema::RIGHT_SUFFIX);
+        this->*members.second = text_inputs.value(name + RecordSchema::LEFT_SUFFIX);
+    }
+}
+
 void RecordDialog::follow_form_order_with_tab()
 {
-    // Qt tabs in the order widgets joined the window; the correction method
-    // joins its grid after the acuity rows below it.
-    const QList<QWidget*> form_order = {
-        date_input, time_input, location_input, doctor_input, record_tabs->tabBar(),
-        correction_combo, naked_right, naked_left, corrected_right, corrected_left,
-        sphere_right, sphere_left, cylinder_right, cylinder_left, axis_right, axis_left,
-        iop_right, iop_left, pd_input,
-        axl_right, axl_left, k1_right, k1_left, k2_right, k2_left, delta_k_right, delta_k_left,
-        wtw_right, wtw_left, pd_bio_right, pd_bio_left, cct_right, cct_left, rt_right, rt_left,
-        notes_input,
-    };
+    // The fields in their stored order, the tab bar before the first field on
+    // a tab page: Qt would tab in the order widgets joined the window.
+    QList<QWidget*> form_order;
+    bool tabs_reached = false;
+    for (const Field& field : RecordSchema::fields()) {
+        if (!field.page.isEmpty() && !tabs_reached) {
+            form_order.append(record_tabs->tabBar());
+            tabs_reached = true;
+        }
+        for (const QString& key : field.stored_keys())
+            form_order.append(inputs.value(key));
+    }
     for (int i = 1; i < form_order.size(); ++i)
         setTabOrder(form_order[i - 1], form_order[i]);
 }
@@ -261,19 +305,23 @@ QLineEdit* RecordDialog::add_text_input(const QString& key, const QString& place
     // Qt's default of 32,767 characters would cut a longer stored text.
     input->setMaxLength(std::numeric_limits<int>::max());
     text_inputs.insert(key, input);
+    inputs.insert(key, input);
     return input;
 }
 
 QGroupBox* RecordDialog::build_notes_group()
 {
-    auto* group = new QGroupBox(QStringLiteral("备注"));
+    const auto notes = std::find_if(RecordSchema::fields().begin(), RecordSchema::fields().end(),
+                                    [](const Field& field) { return field.kind == Field::Kind::notes; });
+    auto* group = new QGroupBox(notes->group);
     auto* layout = new QVBoxLayout(group);
-    notes_input = new QTextEdit;
+    auto* input = new QTextEdit;
     // Pasted formatting would be lost on saving anyway: only the plain text is stored.
-    notes_input->setAcceptRichText(false);
-    notes_input->setPlaceholderText(QStringLiteral("请输入备注信息"));
-    notes_input->setMaximumHeight(80);
-    layout->addWidget(notes_input);
+    input->setAcceptRichText(false);
+    input->setPlaceholderText(notes->placeholder);
+    input->setMaximumHeight(80);
+    layout->addWidget(input);
+    inputs.insert(notes->key, input);
     return group;
 }
 
@@ -295,46 +343,72 @@ QLayout* RecordDialog::build_button_row()
 
 void RecordDialog::load_record()
 {
-    // Whatever does not parse keeps the value the form was built with.
-    const QDate date = QLocale::c().toDate(field_text_or(*record, "date", QString()), DATE_FORMAT);
-    if (date.isValid())
-        date_input->setDate(date);
-    const QString time_text = field_text_or(*record, "time", QString());
-    const QTime time = QLocale::c().toTime(time_text, TIME_FORMAT);
-    if (!time_text.isEmpty() && time.isValid())
-        time_input->setTime(time);
-    const int method = correction_combo->findText(field_text_or(*record, "correction_method", CORRECTION_METHODS.first()),
-                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
-    correction_combo->setCurrentIndex(method >= 0 ? method : 0);
-
-    for (const QString& key : RecordManager::field_keys()) {
-        if (QLineEdit* input = text_inputs.value(key))
-            input->setText(field_text_or(*record, key.toStdString(), QString()));
+    for (const Field& field : RecordSchema::fields()) {
+        for (const QString& key : field.stored_keys())
+            load_field(field, key, field_text_or(*record, key.toStdString(), QString()));
     }
-    notes_input->setPlainText(field_text_or(*record, "notes", QString()));
     // The free texts only: a date, time or choice the form cannot show is
     // saved as the form shows it, as the user sees it.
-    for (const QString& key : RecordManager::field_keys()) {
-        if (text_inputs.contains(key) || key == QLatin1String("notes"))
+    for (const Field& field : RecordSchema::fields()) {
+        if (!field.free_text())
+            continue;
+        for (const QString& key : field.stored_keys())
             filled_from_record.remember(key.toStdString(), shown_text(key));
+    }
+}
+
+void RecordDialog::load_field(const Field& field, const QString& key, const QString& stored)
+{
+    // Whatever does not parse keeps the value the form was built with.
+    switch (field.kind) {
+    case Field::Kind::date: {
+        const QDate date = QLocale::c().toDate(stored, DATE_FORMAT);
+        if (date.isValid())
+            date_input->setDate(date);
+        break;
+    }
+    case Field::Kind::time: {
+        const QTime time = QLocale::c().toTime(stored, TIME_FORMAT);
+        if (!stored.isEmpty() && time.isValid())
+            time_input->setTime(time);
+        break;
+    }
+    case Field::Kind::choice: {
+        auto* combo = static_cast<QComboBox*>(inputs.value(key));
+        const int chosen = combo->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        combo->setCurrentIndex(chosen >= 0 ? chosen : 0);
+        break;
+    }
+    case Field::Kind::line:
+        text_inputs.value(key)->setText(stored);
+        break;
+    case Field::Kind::notes:
+        static_cast<QTextEdit*>(inputs.value(key))->setPlainText(stored);
+        break;
     }
 }
 
 QString RecordDialog::shown_text(const QString& key) const
 {
-    if (key == QLatin1String("date"))
+    const Field* field = RecordSchema::field_of(key);
+    switch (field->kind) {
+    case Field::Kind::date:
         return QLocale::c().toString(date_input->date(), DATE_FORMAT);
-    if (key == QLatin1String("time"))
+    case Field::Kind::time:
         return QLocale::c().toString(time_input->time(), TIME_FORMAT);
-    if (key == QLatin1String("correction_method"))
-        return correction_combo->currentText();
-    if (key == QLatin1String("notes")) {
+    case Field::Kind::choice:
+        return static_cast<QComboBox*>(inputs.value(key))->currentText();
+    case Field::Kind::notes: {
         // Line by line rather than toPlainText(), which turns a no-break
         // space into a plain one and U+2028 into a line feed.
         QStringList lines;
-        for (QTextBlock block = notes_input->document()->begin(); block.isValid(); block = block.next())
+        const QTextDocument* document = static_cast<QTextEdit*>(inputs.value(key))->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             lines.append(block.text());
         return lines.join(QLatin1Char('\n'));
+    }
+    case Field::Kind::line:
+        break;
     }
     return text_inputs.value(key)->text();
 }
@@ -342,7 +416,7 @@ QString RecordDialog::shown_text(const QString& key) const
 Record RecordDialog::collected_fields() const
 {
     Record fields = Record::object();
-    for (const QString& key : RecordManager::field_keys()) {
+    for (const QString& key : RecordSchema::stored_keys()) {
         const std::string name = key.toStdString();
         fields[name] = record ? filled_from_record.kept_or_shown(*record, name, shown_text(key))
                               : shown_text(key).toStdString();

@@ -2,6 +2,7 @@
 
 #include "dialogs/stored_texts.h"
 #include "store/record_manager.h"
+#include "store/record_schema.h"
 
 #include <QDate>
 #include <QDialog>
@@ -10,8 +11,8 @@
 #include <QTime>
 
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -78,34 +79,31 @@ public:
     QTextEdit* notes_input = nullptr;
 
 private:
-    // One row of a right/left measurement grid: caption, the two inputs and
-    // their hints, and the key the pair is stored under (+ "_right"/"_left").
-    struct EyeRow {
-        const char* caption;
-        const char* key;
-        QLineEdit* RecordDialog::*right;
-        const char* right_hint;
-        QLineEdit* RecordDialog::*left;
-        const char* left_hint;
-    };
+    using Field = RecordSchema::Field;
 
     void init_ui();
     void load_record();
+    void load_field(const Field& field, const QString& key, const QString& stored);
     void follow_form_order_with_tab();
+    // Points the named inputs above at the ones built from the schema.
+    void bind_named_inputs();
 
     QGroupBox* build_common_group();
-    QWidget* build_refraction_page();
-    QWidget* build_biometry_page();
+    // The rows of the schema's fields on tab `page`, group by group.
+    QWidget* build_page(const QString& page);
+    QLayout* build_single_row(const Field& field);
     QGroupBox* build_notes_group();
     QLayout* build_button_row();
-    QGroupBox* build_eye_group(const QString& title, int header_row, std::initializer_list<EyeRow> rows);
+    // A right/left grid of `fields`, any choice among them above it.
+    QGroupBox* build_eye_group(const QString& title, const std::vector<Field>& fields);
     QLineEdit* add_text_input(const QString& key, const QString& placeholder);
 
     Record collected_fields() const;
     // What the field stored under `key` shows, as it would be stored.
     QString shown_text(const QString& key) const;
 
-    // Every single-line input by the key it is stored under.
+    // Every input by the key it is stored under, and the single-line ones alone.
+    QHash<QString, QWidget*> inputs;
     QHash<QString, QLineEdit*> text_inputs;
     StoredTexts filled_from_record;
 };

@@ -1,6 +1,6 @@
 #include "export/child_records.h"
 
-#include "export/record_order.h"
+#include "compute/exam_order.h"
 #include "store/field_text.h"
 
 std::vector<ChildRecords> ChildRecords::read(const QString& child_id)
@@ -10,7 +10,7 @@ std::vector<ChildRecords> ChildRecords::read(const QString& child_id)
         const QString id = field_text_or(child, "id", QString());
         if (!child_id.isEmpty() && id != child_id)
             continue;
-        std::vector<Record> records = RecordOrder::by_date(RecordManager::get_records(id));
+        std::vector<Record> records = ExamOrder::sorted(RecordManager::get_records(id));
         result.push_back({std::move(child), std::move(records)});
         if (!child_id.isEmpty())
             break;

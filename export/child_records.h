@@ -13,7 +13,7 @@ struct ChildRecords {
     std::vector<Record> records;
 
     // The child whose id is `child_id`, or every child in registry order when
-    // it is empty; each with its records by date. A StoreError when a file
+    // it is empty; each with its records in the order of ExamOrder. A StoreError when a file
     // cannot be read.
     static std::vector<ChildRecords> read(const QString& child_id);
 };

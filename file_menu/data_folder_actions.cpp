@@ -12,6 +12,7 @@
 #include "file_menu/backup_picker.h"
 #include "file_menu/busy_cursor.h"
 #include "file_menu/folder_choice.h"
+#include "file_menu/remembered_folders.h"
 #include "store/data_dir.h"
 #include "store/store_error.h"
 #include "ui/plain_message_box.h"
@@ -19,7 +20,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -29,10 +29,12 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString start_folder()
+// Where the restore dialog starts next time: beside a backup that was chosen,
+// where the other backups are, or the folder itself.
+QString restore_start_after(const QString& chosen)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents;
+    const QFileInfo folder(chosen);
+    return folder.fileName().startsWith(QStringLiteral("Kelvaro备份-")) ? folder.absolutePath() : chosen;
 }
 
 // Why each damaged file of `files` (read from `folder`) is damaged, one line
@@ -99,7 +101,8 @@ QString current_data_lines()
 
 void DataFolderActions::back_up(QWidget* parent)
 {
-    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择保存备份的文件夹"), start_folder());
+    const QString folder = FolderChoice::ask(parent, QStringLiteral("选择保存备份的文件夹"),
+                                             RememberedFolders::start(RememberedFolders::Purpose::backup));
     if (folder.isEmpty())
         return;
     if (FolderIdentity::within(folder, DATA_DIR)) {
@@ -119,6 +122,7 @@ void DataFolderActions::back_up(QWidget* parent)
             backup = BackupWriter::write(files, folder, QString());
             damaged = damage_lines(files, DATA_DIR);
         }
+        RememberedFolders::remember(RememberedFolders::Purpose::backup, folder);
         if (damaged.isEmpty())
             PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
         else
@@ -134,9 +138,11 @@ void DataFolderActions::back_up(QWidget* parent)
 
 void DataFolderActions::restore(QWidget* parent, const std::function<void()>& reload)
 {
-    const QString chosen = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"), start_folder());
+    const QString chosen = FolderChoice::ask(parent, QStringLiteral("选择要恢复的备份文件夹"),
+                                             RememberedFolders::start(RememberedFolders::Purpose::restore));
     if (chosen.isEmpty())
         return;
+    RememberedFolders::remember(RememberedFolders::Purpose::restore, restore_start_after(chosen));
     if (FolderIdentity::same(chosen, DATA_DIR)) {
         PlainMessageBox::warning(parent, QStringLiteral("“%1” 是数据文件夹本身，不是备份，没有恢复任何数据。"
                                                         "请选择一个 “Kelvaro备份-日期-时间” 文件夹。")

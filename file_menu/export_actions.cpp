@@ -4,6 +4,8 @@
 #include "export/csv_table.h"
 #include "file_menu/busy_cursor.h"
 #include "file_menu/export_dialog.h"
+#include "file_menu/printer_presence.h"
+#include "file_menu/remembered_folders.h"
 #include "printout/child_report.h"
 #include "printout/pdf_report.h"
 #include "store/clock.h"
@@ -12,6 +14,7 @@
 #include "ui/plain_message_box.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -51,6 +54,19 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Printing straight into the chosen file would leave a cut-off report behind
+// on a full disk, over the older file of that name: the file is written as an
+// export is, whole or not at all, with the page set up in the print dialog.
+void print_to_file(QWidget* parent, const QPrinter& printer, const ChildReport::Input& input)
+{
+    try {
+        const BusyCursor busy;
+        PdfReport::write(printer.outputFileName(), input, printer.pageLayout());
+    } catch (const StoreError& error) {
+        PlainMessageBox::critical(parent, error.description());
+    }
+}
+
 } // namespace
 
 void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
@@ -63,6 +79,7 @@ void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
             const BusyCursor busy;
             PdfReport::write(choice->path, ChildReport::read(choice->child_id, Clock::now().date()));
         }
+        RememberedFolders::remember(RememberedFolders::Purpose::export_file, QFileInfo(choice->path).absolutePath());
         PlainMessageBox::information(parent, QStringLiteral("PDF 报告已保存到：\n%1").arg(shown(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());
@@ -71,6 +88,11 @@ void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
 
 void ExportActions::print(QWidget* parent, const QString& current_child_id)
 {
+    if (!PrinterPresence::any()) {
+        PlainMessageBox::notice(parent, QStringLiteral("没有找到打印机。\n\n可以用菜单“文件 → 导出 PDF 报告…”把报告保存为 PDF 文件，"
+                                                       "再用 PDF 阅读器打开它打印。"));
+        return;
+    }
     const auto choice = ask(parent, ExportDialog::Kind::print, current_child_id);
     if (!choice)
         return;
@@ -89,6 +111,10 @@ void ExportActions::print(QWidget* parent, const QString& current_child_id)
     dialog.setWindowTitle(QStringLiteral("打印报告"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        print_to_file(parent, printer, input);
+        return;
+    }
     const BusyCursor busy;
     if (!ChildReport::paint(printer, input))
         PlainMessageBox::critical(parent, QStringLiteral("无法打印：打印机没有准备好，或无法写入所选的文件"));
@@ -104,6 +130,7 @@ void ExportActions::export_csv(QWidget* parent, const QString& current_child_id)
             const BusyCursor busy;
             WholeFile::write(choice->path, CsvTable::to_bytes(ChildRecords::read(choice->child_id)));
         }
+        RememberedFolders::remember(RememberedFolders::Purpose::export_file, QFileInfo(choice->path).absolutePath());
         PlainMessageBox::information(parent, QStringLiteral("CSV 文件已保存到：\n%1").arg(shown(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());

@@ -1,6 +1,7 @@
 #include "file_menu/export_dialog.h"
 
-#include "file_menu/folder_choice.h"
+#include "compute/child_labels.h"
+#include "file_menu/remembered_folders.h"
 #include "store/clock.h"
 #include "store/field_text.h"
 #include "ui/plain_message_box.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,16 +42,24 @@ QString suffix_of(ExportDialog::Kind kind)
     return kind == ExportDialog::Kind::csv ? QStringLiteral("csv") : QStringLiteral("pdf");
 }
 
+// The name alone, without what tells it apart in the selector.
+QString name_of(const std::vector<Child>& children, const QString& id)
+{
+    for (const Child& child : children) {
+        if (id_of(child) == id)
+            return field_text_or(child, "name", QString());
+    }
+    return QString();
+}
+
 } // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, Kind kind, std::vector<Child> children, const QString& current_child_id)
     : QDialog(parent)
     , kind_(kind)
     , children_(std::move(children))
-    , folder_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    , folder_(RememberedFolders::start(RememberedFolders::Purpose::export_file))
 {
-    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
-        folder_ = QDir::homePath();
     setWindowTitle(kind == Kind::pdf     ? QStringLiteral("导出 PDF 报告")
                        : kind == Kind::csv ? QStringLiteral("导出 CSV")
                                            : QStringLiteral("打印报告"));
@@ -71,10 +79,12 @@ void ExportDialog::init_ui(const QString& current_child_id)
     if (kind_ == Kind::csv)
         child_combo->addItem(QStringLiteral("全部孩子"));
     int current = 0;
-    for (const Child& child : children_) {
-        if (id_of(child) == current_child_id && kind_ != Kind::csv)
+    // Two children of one name are told apart by their birthday.
+    const QStringList labels = child_labels(children_);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (id_of(children_[i]) == current_child_id && kind_ != Kind::csv)
             current = child_combo->count();
-        child_combo->addItem(field_text_or(child, "name", QString()));
+        child_combo->addItem(labels.at(static_cast<int>(i)));
     }
     child_combo->setCurrentIndex(current);
     form->addRow(QStringLiteral("孩子:"), child_combo);
@@ -131,7 +141,7 @@ void ExportDialog::suggest_path()
     if (!path().isEmpty())
         folder_ = QFileInfo(path()).absolutePath();
     const QString day = QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMdd"));
-    const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(child_combo->currentText());
+    const QString who = child_id().isEmpty() ? QStringLiteral("全部孩子") : for_file_name(name_of(children_, child_id()));
     const QString name = kind_ == Kind::csv ? QStringLiteral("视力检查记录-%1-%2.csv").arg(who, day)
                                             : QStringLiteral("%1-视力检查报告-%2.pdf").arg(who, day);
     path_input->setText(QDir::toNativeSeparators(QDir(folder_).filePath(name)));
@@ -139,16 +149,14 @@ void ExportDialog::suggest_path()
 
 void ExportDialog::browse()
 {
-    // Qt's own dialog, the same on every system, so that it looks like the
-    // rest of the program and can be answered in tests.
+    // The system's own dialog; replacing a file is asked once, on "导出".
     QFileDialog dialog(this, QStringLiteral("保存到"), path());
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix_of(kind_));
     dialog.setNameFilter(kind_ == Kind::csv ? QStringLiteral("CSV 文件 (*.csv)") : QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.selectFile(path());
-    FolderChoice::label_in_chinese(dialog, QStringLiteral("保存"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         path_input->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }

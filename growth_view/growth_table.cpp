@@ -2,20 +2,22 @@
 
 #include "compute/growth_text.h"
 
+// Two short lines each, so that the twelve columns fit a laptop's width;
+// TABLE_NOTE says what SE and the rates are.
 QStringList growth_table_headers()
 {
     return {QStringLiteral("检查日期"),
             QStringLiteral("年龄"),
             QStringLiteral("裸眼视力\n右"),
             QStringLiteral("裸眼视力\n左"),
-            QStringLiteral("等效球镜 SE\n右 (D)"),
-            QStringLiteral("等效球镜 SE\n左 (D)"),
-            QStringLiteral("眼轴\n右 (mm)"),
-            QStringLiteral("眼轴\n左 (mm)"),
-            QStringLiteral("眼轴年增长\n右 (mm/年)"),
-            QStringLiteral("眼轴年增长\n左 (mm/年)"),
-            QStringLiteral("SE 年变化\n右 (D/年)"),
-            QStringLiteral("SE 年变化\n左 (D/年)")};
+            QStringLiteral("SE 右\n(D)"),
+            QStringLiteral("SE 左\n(D)"),
+            QStringLiteral("眼轴 右\n(mm)"),
+            QStringLiteral("眼轴 左\n(mm)"),
+            QStringLiteral("眼轴 右\n年增长"),
+            QStringLiteral("眼轴 左\n年增长"),
+            QStringLiteral("SE 右\n年变化"),
+            QStringLiteral("SE 左\n年变化")};
 }
 
 QList<QStringList> growth_table_rows(const GrowthReport& report)

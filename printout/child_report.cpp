@@ -1,14 +1,14 @@
 #include "printout/child_report.h"
 
+#include "compute/exam_order.h"
 #include "compute/growth_text.h"
-#include "export/record_captions.h"
-#include "export/record_order.h"
 #include "printout/growth_section.h"
 #include "printout/page_flow.h"
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
 #include "store/field_text.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 
 #include <QPagedPaintDevice>
@@ -18,7 +18,6 @@
 namespace {
 
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-const QString NOTHING_CHOSEN = QStringLiteral("请选择矫正方式");
 
 QString text_of(const Json& object, const QString& key)
 {
@@ -115,23 +114,19 @@ void add_text_rows(std::vector<PageFlow::Item>& rows, const ReportTable& table, 
 std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record, qreal limit)
 {
     std::vector<PageFlow::Item> rows;
-    const QStringList& keys = RecordManager::field_keys();
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString& key = keys[i];
-        const QString unit = RecordCaptions::unit(key);
-        if (key.endsWith(QLatin1String("_right"))) {
-            const QString right = text_of(record, key);
-            const QString left = text_of(record, keys.value(i + 1));
-            ++i;
+    for (const RecordSchema::Field& field : RecordSchema::fields()) {
+        if (field.eye_pair) {
+            const QString right = text_of(record, field.key + RecordSchema::RIGHT_SUFFIX);
+            const QString left = text_of(record, field.key + RecordSchema::LEFT_SUFFIX);
             if (!right.isEmpty() || !left.isEmpty())
-                rows.push_back(table.row(QStringList{RecordCaptions::measure(key), right, left, unit}));
+                rows.push_back(table.row(QStringList{field.caption, right, left, field.unit}));
             continue;
         }
-        QString value = text_of(record, key);
-        if (key == QLatin1String("correction_method") && value == NOTHING_CHOSEN)
+        QString value = text_of(record, field.key);
+        if (field.kind == RecordSchema::Field::Kind::choice && value == field.choices.value(0))
             value.clear();
         if (!value.isEmpty())
-            add_text_rows(rows, table, RecordCaptions::caption(key), value, unit, limit);
+            add_text_rows(rows, table, field.caption, value, field.unit, limit);
     }
     return rows;
 }
@@ -213,7 +208,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     // Deleted meanwhile, or the registry was changed by hand.
     if (!found)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
-    input.records = RecordOrder::by_date(RecordManager::get_records(child_id));
+    input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
     input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
     return input;
 }
@@ -232,7 +227,8 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
     const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
-    GrowthSection::add(sheet, input.growth, has_birthday);
+    GrowthSection::add(sheet, input.growth, has_birthday,
+                       gap_lines(input.growth, field_text(input.child, "birthday"), input.made));
     add_examinations(sheet, input.records);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+const QColor WARNING_COLOUR(0xe7, 0x4c, 0x3c);
+
 void add_table(ReportSheet& sheet, const GrowthReport& report)
 {
     std::vector<qreal> shares{0.11, 0.09};
@@ -41,17 +43,18 @@ void add_chart(ReportSheet& sheet, const GrowthReport& report)
 
 } // namespace
 
-void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday)
+void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps)
 {
     if (report.exams.empty())
         return;
     sheet.add_section_title(QStringLiteral("成长概况"));
-    if (!has_birthday) {
-        sheet.add_paragraph(QStringLiteral("没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期。"),
-                            ReportStyle::font(9.5), ReportStyle::muted_colour());
+    for (const QString& gap : gaps)
+        sheet.add_paragraph(gap, ReportStyle::font(9.5), ReportStyle::muted_colour());
+    if (!gaps.isEmpty())
         sheet.flow.add_space(2 * sheet.mm);
-    }
     add_table(sheet, report);
+    sheet.add_paragraph(TABLE_NOTE, ReportStyle::font(8), ReportStyle::muted_colour());
+    sheet.flow.add_space(3 * sheet.mm);
     if (has_birthday)
         add_chart(sheet, report);
 
@@ -61,6 +64,8 @@ void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has
     sheet.add_paragraph(assessment_line(report.assessment[LEFT], LEFT), font, ReportStyle::text_colour());
     sheet.flow.add_space(2 * sheet.mm);
     sheet.add_paragraph(next_check_text(report.next_check), ReportStyle::font(9.5, true), ReportStyle::text_colour());
+    if (report.next_check && report.next_check->overdue)
+        sheet.add_paragraph(OVERDUE, ReportStyle::font(9.5, true), WARNING_COLOUR);
     sheet.flow.add_space(4 * sheet.mm);
 
     sheet.add_section_title(QStringLiteral("参考依据"));

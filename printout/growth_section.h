@@ -2,6 +2,8 @@
 
 #include "compute/growth.h"
 
+#include <QStringList>
+
 class ReportSheet;
 
 // The growth part of a report, as the growth report window shows it: the
@@ -9,5 +11,6 @@ class ReportSheet;
 // the assessment, the next check date and the sources.
 class GrowthSection {
 public:
-    static void add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday);
+    // `gaps`: what the figures lack and why (gap_lines in growth_text.h).
+    static void add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps);
 };

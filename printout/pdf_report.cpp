@@ -11,6 +11,12 @@
 
 void PdfReport::write(const QString& path, const ChildReport::Input& input)
 {
+    write(path, input,
+          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+}
+
+void PdfReport::write(const QString& path, const ChildReport::Input& input, const QPageLayout& layout)
+{
     // Made in memory, then saved whole, so that a failure leaves no cut-off
     // report and an older file of that name stays as it was.
     QBuffer pdf;
@@ -18,8 +24,7 @@ void PdfReport::write(const QString& path, const ChildReport::Input& input)
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+        writer.setPageLayout(layout);
         writer.setTitle(QStringLiteral("视力检查报告"));
         writer.setCreator(QStringLiteral("Kelvaro"));
         if (!ChildReport::paint(writer, input))

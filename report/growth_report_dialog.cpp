@@ -1,5 +1,6 @@
 #include "report/growth_report_dialog.h"
 
+#include "compute/child_labels.h"
 #include "compute/growth.h"
 #include "compute/growth_text.h"
 #include "growth_view/growth_charts.h"
@@ -13,6 +14,7 @@
 #include "ui/style_sheet.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +23,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -32,8 +33,11 @@
 namespace {
 
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-const QString BIRTHDAY_NEEDED = QStringLiteral("没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，"
-                                               "请在“孩子管理”中填写。");
+const QString WARNING_SHEET = QStringLiteral("color: #e74c3c; font-weight: bold;");
+const QString GAPS_SHEET = QStringLiteral("color: #b35900;");
+// Compact cells and headings, so that all twelve columns fit a laptop's width.
+const QString TABLE_SHEET = QStringLiteral("QTableWidget { font-size: 13px; } QTableWidget::item { padding: 2px 3px; } "
+                                           "QHeaderView::section { padding: 3px 3px; font-size: 12px; }");
 
 QLabel* text_label(const QString& sheet = QString())
 {
@@ -61,7 +65,7 @@ QString header_text(const Child& child, const QDate& today)
         const QString text = field_text_or(child, key, QString());
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
-    return QStringLiteral("姓名: %1    性别: %2    生日: %3    今天年龄: %4")
+    return QStringLiteral("姓名: %1    性别: %2    生日: %3    当前年龄: %4")
         .arg(shown("name"), shown("gender"), shown("birthday"), age_text(completed_age(born, today)));
 }
 
@@ -122,19 +126,17 @@ QWidget* GrowthReportDialog::init_report_widget()
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(10);
     header_label = text_label(QStringLiteral("font-size: 15px; font-weight: bold; color: #333;"));
-    birthday_note_label = text_label(QStringLiteral("color: #e67e22;"));
-    birthday_note_label->setText(BIRTHDAY_NEEDED);
     layout->addWidget(header_label);
-    layout->addWidget(birthday_note_label);
+    layout->addWidget(init_summary());
+    gaps_label = text_label(GAPS_SHEET);
+    layout->addWidget(gaps_label);
 
     layout->addWidget(section_title(QStringLiteral("检查记录")));
-    exam_table = new QTableWidget(0, growth_table_headers().size());
-    exam_table->setHorizontalHeaderLabels(growth_table_headers());
-    exam_table->verticalHeader()->setVisible(false);
-    exam_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    exam_table->setSelectionMode(QAbstractItemView::NoSelection);
-    exam_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    init_exam_table();
     layout->addWidget(exam_table);
+    table_note_label = text_label(QStringLiteral("color: #666;"));
+    table_note_label->setText(TABLE_NOTE);
+    layout->addWidget(table_note_label);
 
     charts_widget = new QWidget;
     auto* charts_layout = new QHBoxLayout(charts_widget);
@@ -143,14 +145,9 @@ QWidget* GrowthReportDialog::init_report_widget()
     se_chart = new AgeChartWidget;
     charts_layout->addWidget(axial_chart);
     charts_layout->addWidget(se_chart);
-    layout->addWidget(section_title(QStringLiteral("成长曲线")));
+    charts_title_label = section_title(QStringLiteral("成长曲线"));
+    layout->addWidget(charts_title_label);
     layout->addWidget(charts_widget);
-
-    layout->addWidget(section_title(QStringLiteral("变化评估")));
-    assessment_label = text_label();
-    layout->addWidget(assessment_label);
-    next_check_label = text_label(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(next_check_label);
 
     layout->addWidget(section_title(QStringLiteral("参考依据")));
     sources_label = text_label(QStringLiteral("color: #666;"));
@@ -167,6 +164,48 @@ QWidget* GrowthReportDialog::init_report_widget()
     return content;
 }
 
+// The assessment of each eye and the next check date, in a panel of its own.
+QWidget* GrowthReportDialog::init_summary()
+{
+    auto* summary = new QWidget;
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setAttribute(Qt::WA_StyledBackground);
+    summary->setStyleSheet(QStringLiteral("QWidget#summary { background-color: #f0f7ff; border-radius: 8px; }"));
+    auto* layout = new QVBoxLayout(summary);
+    layout->setContentsMargins(12, 8, 12, 8);
+    assessment_label = text_label(QStringLiteral("font-size: 14px; color: #333;"));
+    layout->addWidget(assessment_label);
+    auto* next_row = new QHBoxLayout;
+    next_check_label = text_label(QStringLiteral("font-weight: bold;"));
+    next_check_label->setWordWrap(false);
+    overdue_label = text_label(WARNING_SHEET);
+    overdue_label->setText(OVERDUE);
+    next_row->addWidget(next_check_label);
+    next_row->addWidget(overdue_label);
+    next_row->addStretch();
+    layout->addLayout(next_row);
+    return summary;
+}
+
+void GrowthReportDialog::init_exam_table()
+{
+    exam_table = new QTableWidget(0, growth_table_headers().size());
+    exam_table->setStyleSheet(TABLE_SHEET);
+    exam_table->setHorizontalHeaderLabels(growth_table_headers());
+    exam_table->verticalHeader()->setVisible(false);
+    exam_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    exam_table->horizontalHeader()->setMinimumSectionSize(20);
+    exam_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    exam_table->setSelectionMode(QAbstractItemView::NoSelection);
+    exam_table->setWordWrap(false);
+    // The report scrolls as one page; the table never scrolls on its own.
+    exam_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    exam_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    exam_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    exam_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    exam_table->viewport()->installEventFilter(this);
+}
+
 void GrowthReportDialog::fill_child_combo(const QString& child_name)
 {
     std::vector<Child> children;
@@ -180,11 +219,12 @@ void GrowthReportDialog::fill_child_combo(const QString& child_name)
     // Each entry keeps its child's id, so two children of the same name each
     // get their own report.
     int initial = -1;
-    for (const Child& child : children) {
-        const QString name = field_text_or(child, "name", QString());
-        if (initial < 0 && name == child_name)
+    const QStringList labels = child_labels(children);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Child& child = children[i];
+        if (initial < 0 && field_text_or(child, "name", QString()) == child_name)
             initial = child_combo->count();
-        child_combo->addItem(name, field_text_or(child, "id", QString()));
+        child_combo->addItem(labels.at(static_cast<int>(i)), field_text_or(child, "id", QString()));
     }
     child_combo->setCurrentIndex(initial >= 0 ? initial : 0);
 }
@@ -228,20 +268,30 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
     const QDate today = Clock::now().date();
     const std::optional<QString> birthday = field_text(child, "birthday");
     const GrowthReport report = growth_report(birthday, records, today);
-    const bool has_birthday = birthday && QDate::fromString(*birthday, DATE_FORMAT).isValid();
 
     report_scroll_->verticalScrollBar()->setValue(0);
     header_label->setText(header_text(child, today));
     header_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #333;"));
-    birthday_note_label->setVisible(!has_birthday);
-    fill_exam_table(growth_table_rows(report));
-    charts_widget->setVisible(has_birthday);
-    axial_chart->set_chart(axial_length_chart(report));
-    se_chart->set_chart(spherical_equivalent_chart(report));
     assessment_label->setText(assessment_line(report.assessment[RIGHT], RIGHT) + QLatin1Char('\n')
                               + assessment_line(report.assessment[LEFT], LEFT));
     next_check_label->setText(next_check_text(report.next_check));
-    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, assessment_label, next_check_label})
+    overdue_label->setVisible(report.next_check && report.next_check->overdue);
+    const QStringList gaps = gap_lines(report, birthday, today);
+    gaps_label->setText(gaps.join(QLatin1Char('\n')));
+    gaps_label->setVisible(!gaps.isEmpty());
+    fill_exam_table(growth_table_rows(report));
+
+    const AgeChart axial = axial_length_chart(report);
+    const AgeChart se = spherical_equivalent_chart(report);
+    // Never a heading over charts that have nothing to draw; the lines above
+    // say what is missing.
+    const bool charted = axial.has_points() || se.has_points();
+    charts_title_label->setVisible(charted);
+    charts_widget->setVisible(charted);
+    axial_chart->set_chart(axial);
+    se_chart->set_chart(se);
+    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, table_note_label, assessment_label,
+                                                         next_check_label})
         part->setVisible(true);
 }
 
@@ -258,13 +308,44 @@ void GrowthReportDialog::fill_exam_table(const QList<QStringList>& rows)
     }
     exam_table->resizeColumnsToContents();
     exam_table->resizeRowsToContents();
+    natural_widths_.clear();
+    for (int column = 0; column < exam_table->columnCount(); ++column)
+        natural_widths_ << exam_table->columnWidth(column);
+    fit_columns();
     // The whole table shows at once; the report scrolls as one page.
     int height = exam_table->horizontalHeader()->height() + 2 * exam_table->frameWidth();
     for (int row = 0; row < exam_table->rowCount(); ++row)
         height += exam_table->rowHeight(row);
-    // Room for the horizontal scroll bar that a narrow window brings.
-    height += exam_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, exam_table);
     exam_table->setFixedHeight(height);
+}
+
+// The columns share the table's width: each gets its contents' width and an
+// equal part of what is left; when there is too little, each gives up the
+// same share of its width, so that no column is ever out of sight.
+void GrowthReportDialog::fit_columns()
+{
+    const int columns = natural_widths_.size();
+    const int room = exam_table->viewport()->width();
+    if (columns == 0 || room <= 0)
+        return;
+    int natural = 0;
+    for (const int width : natural_widths_)
+        natural += width;
+    int given = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int width = column + 1 == columns ? room - given
+            : natural <= room ? natural_widths_[column] + (room - natural) / columns
+                              : natural_widths_[column] * room / natural;
+        exam_table->setColumnWidth(column, std::max(width, 1));
+        given += width;
+    }
+}
+
+bool GrowthReportDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == exam_table->viewport() && event->type() == QEvent::Resize)
+        fit_columns();
+    return QDialog::eventFilter(watched, event);
 }
 
 // A file that cannot be read is told in the "错误" box; the window says what
@@ -273,8 +354,9 @@ void GrowthReportDialog::show_failure(const QString& what, const QString& descri
 {
     header_label->setText(what);
     header_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #e74c3c;"));
-    for (QWidget* part : std::initializer_list<QWidget*>{birthday_note_label, exam_table, charts_widget,
-                                                         assessment_label, next_check_label})
+    for (QWidget* part : std::initializer_list<QWidget*>{gaps_label, exam_table, table_note_label, charts_title_label,
+                                                         charts_widget, assessment_label, next_check_label,
+                                                         overdue_label})
         part->setVisible(false);
     if (description.isEmpty())
         return;

@@ -4,7 +4,9 @@
 #include "store/record_manager.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,11 +17,12 @@ class QScrollArea;
 class QTableWidget;
 class QWidget;
 
-// The growth report of one child: ages, the exam table with spherical
-// equivalent and yearly rates, the two charts over age, the assessment
-// against its references, the next check date and the sources. It reads the
-// files afresh when it opens and whenever another child is chosen, and never
-// writes anything.
+// The growth report of one child. Under the header it leads with what a
+// parent needs first: the assessment of each eye and the next check date;
+// then a short line for each figure it cannot give, the exam table with
+// spherical equivalent and yearly rates, the two charts over age and the
+// sources. It reads the files afresh when it opens and whenever another child
+// is chosen, and never writes anything.
 class GrowthReportDialog : public QDialog {
     Q_OBJECT
 
@@ -31,25 +34,33 @@ public:
     QLabel* no_children_label = nullptr;
     QWidget* report_widget = nullptr;
     QLabel* header_label = nullptr;
-    QLabel* birthday_note_label = nullptr;
+    QLabel* assessment_label = nullptr;
+    QLabel* next_check_label = nullptr;
+    QLabel* overdue_label = nullptr;
+    QLabel* gaps_label = nullptr;
     QTableWidget* exam_table = nullptr;
+    QLabel* table_note_label = nullptr;
+    QLabel* charts_title_label = nullptr;
     QWidget* charts_widget = nullptr;
     AgeChartWidget* axial_chart = nullptr;
     AgeChartWidget* se_chart = nullptr;
-    QLabel* assessment_label = nullptr;
-    QLabel* next_check_label = nullptr;
     QLabel* sources_label = nullptr;
     QLabel* disclaimer_label = nullptr;
 
 private:
     void init_ui();
     QWidget* init_report_widget();
+    QWidget* init_summary();
+    void init_exam_table();
     void fill_child_combo(const QString& child_name);
     void load_report();
     void show_report(const Child& child, const std::vector<Record>& records);
     void fill_exam_table(const QList<QStringList>& rows);
+    void fit_columns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void show_failure(const QString& what, const QString& description);
 
     QScrollArea* report_scroll_ = nullptr;
+    QList<int> natural_widths_; // each column's width for its contents
     bool registry_failed_ = false;
 };

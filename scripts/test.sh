@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei \
+bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei qttranslations5-l10n \
   libbenchmark-dev xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev \
   python3 libx11-6 libxtst6 dbus-daemon at-spi2-core libglib2.0-bin fontconfig desktop-file-utils \
   fonts-noto-color-emoji poppler-utils

@@ -89,25 +89,6 @@ std::optional<std::size_t> chosen_record(const Json& records, const Record& as_r
 
 } // namespace
 
-const QStringList& RecordManager::field_keys()
-{
-    static const QStringList keys = {
-        QStringLiteral("date"),          QStringLiteral("time"),          QStringLiteral("location"),
-        QStringLiteral("doctor"),        QStringLiteral("correction_method"),
-        QStringLiteral("naked_right"),   QStringLiteral("naked_left"),    QStringLiteral("corrected_right"),
-        QStringLiteral("corrected_left"), QStringLiteral("sphere_right"), QStringLiteral("sphere_left"),
-        QStringLiteral("cylinder_right"), QStringLiteral("cylinder_left"), QStringLiteral("axis_right"),
-        QStringLiteral("axis_left"),     QStringLiteral("iop_right"),     QStringLiteral("iop_left"),
-        QStringLiteral("pd"),            QStringLiteral("axl_right"),     QStringLiteral("axl_left"),
-        QStringLiteral("k1_right"),      QStringLiteral("k1_left"),       QStringLiteral("k2_right"),
-        QStringLiteral("k2_left"),       QStringLiteral("delta_k_right"), QStringLiteral("delta_k_left"),
-        QStringLiteral("wtw_right"),     QStringLiteral("wtw_left"),      QStringLiteral("pd_bio_right"),
-        QStringLiteral("pd_bio_left"),   QStringLiteral("cct_right"),     QStringLiteral("cct_left"),
-        QStringLiteral("rt_right"),      QStringLiteral("rt_left"),       QStringLiteral("notes"),
-    };
-    return keys;
-}
-
 bool RecordManager::is_safe_child_id(const QString& child_id)
 {
     return child_id_can_name_a_file(child_id);

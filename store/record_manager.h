@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-// One examination record: 35 field texts and an id, kept as read.
+// One examination record: the field texts of RecordSchema and an id, kept as read.
 using Record = nlohmann::ordered_json;
 
 // One child's examination records, records_<child id>.json in the data
 // directory, newest entry first.
 class RecordManager {
 public:
-    // The 35 field keys a record is written with, in their stored order (id follows).
-    static const QStringList& field_keys();
-
     // The records file of a child. Refuses an id that would name anything but
     // a plain file directly in the data directory.
     static QString records_path(const QString& child_id);

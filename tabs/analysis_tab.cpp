@@ -3,6 +3,7 @@
 
 #include "chart/chart_widget.h"
 #include "store/field_text.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "compute/decimal_number.h"
@@ -19,20 +20,7 @@
 
 namespace {
 
-struct Measure {
-    const char* type;
-    const char* key;
-    const char* title;
-    const char* caption;
-    const char* colour;
-};
-
-const Measure MEASURES[] = {
-    {"naked", "naked", "裸眼视力变化趋势", "裸眼视力", "#4A90E2"},
-    {"sphere", "sphere", "球镜(近视/远视)变化趋势", "球镜(近视/远视)", "#4CAF50"},
-    {"cylinder", "cylinder", "散光变化趋势", "散光", "#FF9800"},
-    {"axl", "axl", "眼轴变化趋势", "眼轴", "#E91E63"},
-};
+using Measure = RecordSchema::Field;
 
 const QString NO_DATA_TEXT = QStringLiteral("暂无数据，请先录入检查记录");
 
@@ -45,10 +33,12 @@ const QString TIPS = QStringLiteral("1. 保持正确的读写姿势，眼睛与�
                                     "7. 均衡饮食，多吃富含维生素A的食物\n"
                                     "8. 如已近视，请遵医嘱配戴合适的眼镜或角膜塑形镜");
 
+// The charted fields of a record, in their buttons' order; a measure is
+// named by its field's key.
 const Measure* find_measure(const QString& analysis_type)
 {
-    for (const Measure& measure : MEASURES) {
-        if (analysis_type == QLatin1String(measure.type))
+    for (const Measure& measure : RecordSchema::fields()) {
+        if (!measure.trend.isEmpty() && measure.key == analysis_type)
             return &measure;
     }
     return nullptr;
@@ -106,12 +96,14 @@ void MainWindow::init_analysis_tab()
     auto* analysis_layout = new QVBoxLayout(analysis_card);
     analysis_layout->addWidget(card_title(QStringLiteral("数据分析")));
     auto* buttons = new QHBoxLayout;
-    for (const Measure& measure : MEASURES) {
-        auto* button = new QPushButton(QString::fromUtf8(measure.caption));
+    for (const Measure& measure : RecordSchema::fields()) {
+        if (measure.trend.isEmpty())
+            continue;
+        auto* button = new QPushButton(measure.trend);
         button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; padding: 8px 16px; "
                                              "border-radius: 4px; }")
-                                  .arg(QLatin1String(measure.colour)));
-        const QString type = QLatin1String(measure.type);
+                                  .arg(measure.trend_colour));
+        const QString type = measure.key;
         connect(button, &QPushButton::clicked, this, [this, type]() { load_analysis(type); });
         buttons->addWidget(button);
     }
@@ -180,13 +172,14 @@ void MainWindow::load_analysis(const QString& analysis_type)
     QStringList labels;
     std::vector<std::optional<double>> right_data;
     std::vector<std::optional<double>> left_data;
-    const std::string key = measure->key;
+    const std::string right_key = (measure->key + RecordSchema::RIGHT_SUFFIX).toStdString();
+    const std::string left_key = (measure->key + RecordSchema::LEFT_SUFFIX).toStdString();
     for (const auto& entry : ordered) {
         labels.append(field_text_or(*entry.second, "date", QString()));
-        right_data.push_back(chart_value(*entry.second, key + "_right"));
-        left_data.push_back(chart_value(*entry.second, key + "_left"));
+        right_data.push_back(chart_value(*entry.second, right_key));
+        left_data.push_back(chart_value(*entry.second, left_key));
     }
-    chart_widget->setData(labels, right_data, left_data, QString::fromUtf8(measure->title));
+    chart_widget->setData(labels, right_data, left_data, measure->trend + QStringLiteral("变化趋势"));
 
     const auto shown_date = [](const Record& record) { return field_text_or(record, "date", QStringLiteral("-")); };
     if (ordered.size() == 1) {

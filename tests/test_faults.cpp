@@ -5,6 +5,7 @@
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/record_manager.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 #include "support/data_files.h"
 #include "support/faulty_disk.h"
@@ -25,7 +26,7 @@ namespace {
 Record fields()
 {
     Record record = Json::object();
-    for (const QString& key : RecordManager::field_keys())
+    for (const QString& key : RecordSchema::stored_keys())
         record[key.toStdString()] = "5.0";
     return record;
 }

@@ -9,6 +9,7 @@
 #include "file_menu/backup_picker.h"
 #include "file_menu/export_dialog.h"
 #include "file_menu/file_menu.h"
+#include "file_menu/printer_presence.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "support/clock_sources.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -166,6 +168,7 @@ private slots:
     {
         ModalAnswerer::close_all_modals();
         Clock::reset();
+        PrinterPresence::pretend(std::nullopt);
     }
 
     void the_menu_and_its_items()
@@ -276,6 +279,35 @@ private slots:
         QCOMPARE(bytes.contains("\r\n小明,"), has_xiaoming);
     }
 
+    // Children of one name are told apart by their birthday in the export
+    // dialog's selector; each entry still exports its own child, and the file
+    // is named after the name alone.
+    void children_of_one_name_are_told_apart()
+    {
+        TempDataDir dir;
+        write_data_file(QStringLiteral("children.json"), R"([
+  {"id": "1", "name": "小明", "gender": "男", "birthday": "2015-01-01"},
+  {"id": "2", "name": "小红", "gender": "女", "birthday": "2016-01-01"},
+  {"id": "3", "name": "小明", "gender": "女", "birthday": "2017-01-01"},
+  {"id": "4", "name": "小明", "gender": "男", "birthday": "2017-01-01"},
+  {"id": "5", "name": "小明", "gender": "男"}
+])");
+        freeze_clock("2026-12-24 10:00:00");
+        ExportDialog dialog(nullptr, ExportDialog::Kind::pdf, ChildManager::get_children(), QStringLiteral("3"));
+        QStringList entries;
+        for (int i = 0; i < dialog.child_combo->count(); ++i)
+            entries << dialog.child_combo->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("小明（2015-01-01）"), QStringLiteral("小红"),
+                                       QStringLiteral("小明（2017-01-01，第 1 个）"),
+                                       QStringLiteral("小明（2017-01-01，第 2 个）"), QStringLiteral("小明（未填生日）")}));
+        QCOMPARE(dialog.child_combo->currentIndex(), 2);
+        QCOMPARE(dialog.child_id(), QStringLiteral("3"));
+        QVERIFY2(dialog.path_input->text().endsWith(QStringLiteral("小明-视力检查报告-20261224.pdf")),
+                 qPrintable(dialog.path_input->text()));
+        dialog.child_combo->setCurrentIndex(3);
+        QCOMPARE(dialog.child_id(), QStringLiteral("4"));
+    }
+
     void a_bare_file_name_goes_into_the_folder_last_named()
     {
         TempDataDir dir;
@@ -299,6 +331,7 @@ private slots:
 #endif
         REQUIRE_POPPLER();
         const ExportWindow fixture;
+        PrinterPresence::pretend(true);
         const QString pdf = fixture.out.filePath(QStringLiteral("printed.pdf"));
         const auto seen = answer_export_dialog(0, QString());
         answer_print_dialog_to_file(pdf);
@@ -315,6 +348,7 @@ private slots:
         TempDataDir dir;
         MainWindow window;
         window.show();
+        PrinterPresence::pretend(true);
         for (const QString& item : {QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…")}) {
             const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
             choose_menu_item(&window, MENU, item);

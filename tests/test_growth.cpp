@@ -58,6 +58,8 @@ private slots:
     void rates_a_child_seen_every_three_months();
     void orders_exams_by_date_with_undated_ones_last();
     void follows_the_reference_curve();
+    void says_why_nothing_was_compared_data();
+    void says_why_nothing_was_compared();
     void assesses_at_each_boundary_data();
     void assesses_at_each_boundary();
     void words_the_figures_an_assessment_rests_on();
@@ -123,6 +125,31 @@ void TestGrowth::computes_the_spherical_equivalent_data()
     QTest::newRow("sphere not finite") << "-inf" << "-0.50" << "-";
     QTest::newRow("sphere beyond any eye") << "-1e300" << "-0.50" << "-";
     QTest::newRow("a million still counts") << "-1e6" << "0" << "-1000000.00";
+    QTest::newRow("a million each") << "1e6" << "1e6" << "+1500000.00";
+
+    // Decimal ties: exactly halfway between two hundredths, rounded away from
+    // zero. Their nearest doubles lie just inside, so arithmetic on doubles
+    // rounds them toward zero.
+    QTest::newRow("tie -1.255") << "-1.13" << "-0.25" << "-1.26";
+    QTest::newRow("tie +0.505") << "+1.13" << "-1.25" << "+0.51";
+    QTest::newRow("tie -1.005") << "-0.38" << "-1.25" << "-1.01";
+    QTest::newRow("tie +1.005") << "+0.38" << "+1.25" << "+1.01";
+    QTest::newRow("tie -2.005") << "-2.13" << "+0.25" << "-2.01";
+    QTest::newRow("tie +2.675") << "+2.55" << "+0.25" << "+2.68";
+    QTest::newRow("tie -0.005 from the cylinder alone") << "0" << "-0.01" << "-0.01";
+    QTest::newRow("tie +0.005 typed") << "0.005" << "0" << "+0.01";
+    QTest::newRow("tie with an exponent") << "-113e-2" << "-2.5E-1" << "-1.26";
+    QTest::newRow("tie with underscores") << "-1.1_3" << "-0.2_5" << "-1.26";
+    QTest::newRow("tie with full-width digits") << "-１.１３" << "-０.２５" << "-1.26";
+    QTest::newRow("tie with white space") << "\u3000-1.13 " << " -0.25\t" << "-1.26";
+    QTest::newRow("just below a tie") << "-1.12" << "-0.25" << "-1.25";
+    QTest::newRow("just below a tie, far out")
+        << "0.0049999999999999999999" << "0" << "0.00";
+    QTest::newRow("a tie reached far past a double's digits")
+        << "0.0049999999999999999999" << "0.0000000000000000000002" << "+0.01";
+    QTest::newRow("negative zero") << "-0.00" << "-0" << "0.00";
+    QTest::newRow("opposite signs cancel") << "+0.50" << "-1.00" << "0.00";
+    QTest::newRow("the cylinder outweighs the sphere") << "+0.25" << "-1.01" << "-0.26";
 }
 
 void TestGrowth::computes_the_spherical_equivalent()
@@ -282,8 +309,11 @@ void TestGrowth::assesses_at_each_boundary_data()
     QTest::newRow("SE -0.51 a year") << 0.0 << 9.0 << -0.51 << myopia << true;
     QTest::newRow("SE +0.60 a year") << 0.0 << 9.0 << 0.60 << within << false;
     QTest::newRow("both") << 0.30 << 9.0 << -0.75 << axial + "，" + myopia << true;
-    // Outside 6-18 the curve is not used at all.
-    QTest::newRow("axial fast at 5.9") << 1.0 << 5.9 << 0.0 << within << false;
+    // Outside 6-18 the curve is not used at all, and the line says so.
+    QTest::newRow("axial fast at 5.9")
+        << 1.0 << 5.9 << 0.0 << "等效球镜变化在参考范围内，眼轴未评估（年龄不在眼轴参考适用的6-18岁之间）" << false;
+    QTest::newRow("axial fast at 18.1")
+        << 1.0 << 18.1 << -0.75 << myopia + "，眼轴未评估（年龄不在眼轴参考适用的6-18岁之间）" << true;
 }
 
 void TestGrowth::assesses_at_each_boundary()
@@ -298,28 +328,97 @@ void TestGrowth::assesses_at_each_boundary()
                                          rate("2023-01-10", "2023-08-10", se_per_year));
     QCOMPARE(assessment.warns(), warns);
     const QString line = assessment_line(assessment, RIGHT);
-    QVERIFY2(line.startsWith(QStringLiteral("右眼：") + verdict + QStringLiteral("（")), qPrintable(line));
+    QVERIFY2(line.startsWith(QStringLiteral("右眼：") + verdict + QStringLiteral("。")), qPrintable(line));
 }
 
 void TestGrowth::words_the_figures_an_assessment_rests_on()
 {
     const Assessment axial_only = assess(rate("2023-01-10", "2023-08-10", 0.23), 9.0, std::nullopt);
     QCOMPARE(assessment_line(axial_only, RIGHT),
-             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童（眼轴 2023-01-10 至 2023-08-10 年增长 +0.23 mm/年，"
-                            "同龄非近视儿童参考 +0.12 mm/年（9.0岁））"));
+             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，等效球镜未评估（没有相隔6个月以上的两次检查）。"
+                            "眼轴一年增长 0.23 mm（同龄非近视儿童约 0.12 mm，2023-01-10 至 2023-08-10）"));
 
     const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.14), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
     QCOMPARE(assessment_line(both, LEFT),
-             QStringLiteral("左眼：变化在参考范围内（眼轴 2022-03-01 至 2023-03-01 年增长 +0.14 mm/年，同龄非近视儿童参考 "
-                            "+0.04 mm/年（12.3岁）；等效球镜 2022-09-01 至 2023-03-01 年变化 -0.50 D/年）"));
+             QStringLiteral("左眼：变化在参考范围内。眼轴一年增长 0.14 mm（同龄非近视儿童约 0.04 mm，2022-03-01 至 "
+                            "2023-03-01）；等效球镜一年变化 -0.50 D（2022-09-01 至 2023-03-01）"));
 
+    // Too young for the reference and no SE: nothing was compared.
     const Assessment too_young = assess(rate("2018-01-01", "2019-01-01", 0.5), 4.5, std::nullopt);
     QCOMPARE(assessment_line(too_young, RIGHT),
-             QStringLiteral("右眼：变化在参考范围内（眼轴 2018-01-01 至 2019-01-01 年增长 +0.50 mm/年，"
-                            "参考曲线只适用于6-18岁，未作比较）"));
+             QStringLiteral("右眼：未评估：年龄不在眼轴参考适用的6-18岁之间；没有相隔6个月以上的两次检查。"
+                            "眼轴一年增长 0.50 mm（2018-01-01 至 2019-01-01）"));
+
+    // A shrinking eye is a change, not a growth.
+    const Assessment shrinking = assess(rate("2022-03-01", "2023-03-01", -0.04), 12.25, std::nullopt);
+    QVERIFY2(assessment_line(shrinking, RIGHT).contains(QStringLiteral("眼轴一年变化 -0.04 mm")),
+             qPrintable(assessment_line(shrinking, RIGHT)));
 
     QCOMPARE(assessment_line(assess(std::nullopt, std::nullopt, std::nullopt), LEFT),
-             QStringLiteral("左眼：没有相隔6个月以上、可比较的两次检查，暂不评估"));
+             QStringLiteral("左眼：未评估：没有相隔6个月以上的两次检查"));
+}
+
+// Whatever was not compared, the line begins "未评估" with the reason, and
+// never with the reassurance "变化在参考范围内".
+void TestGrowth::says_why_nothing_was_compared_data()
+{
+    QTest::addColumn<std::optional<QString>>("birthday");
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("earlier_axial");
+    QTest::addColumn<QString>("earlier_sphere");
+    QTest::addColumn<QString>("right_line");
+
+    const std::optional<QString> none;
+    // The later exam: 2023-09-01, axial 24.10, sphere -2.00, cylinder -0.50.
+    QTest::newRow("no birthday, no SE")
+        << none << "2022-09-01" << "23.50" << ""
+        << "右眼：未评估：没有出生日期，眼轴无法与同龄参考比较；相隔6个月以上的两次检查缺少等效球镜数值。"
+           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    QTest::newRow("a birthday that is no date")
+        << std::optional<QString>(QStringLiteral("2013-02-30")) << "2022-09-01" << "23.50" << ""
+        << "右眼：未评估：没有出生日期，眼轴无法与同龄参考比较；相隔6个月以上的两次检查缺少等效球镜数值。"
+           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    QTest::newRow("exams before the birthday")
+        << std::optional<QString>(QStringLiteral("2023-09-01")) << "2022-09-01" << "23.50" << ""
+        << "右眼：未评估：检查日期早于出生日期，请核对出生日期；相隔6个月以上的两次检查缺少等效球镜数值。"
+           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    QTest::newRow("age outside 6-18")
+        << std::optional<QString>(QStringLiteral("2019-01-01")) << "2022-09-01" << "23.50" << ""
+        << "右眼：未评估：年龄不在眼轴参考适用的6-18岁之间；相隔6个月以上的两次检查缺少等效球镜数值。"
+           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    QTest::newRow("five months apart")
+        << std::optional<QString>(QStringLiteral("2013-09-01")) << "2023-04-01" << "23.50" << "-1.00"
+        << "右眼：未评估：没有相隔6个月以上的两次检查";
+    QTest::newRow("values missing")
+        << std::optional<QString>(QStringLiteral("2013-09-01")) << "2022-09-01" << "" << ""
+        << "右眼：未评估：相隔6个月以上的两次检查缺少眼轴和等效球镜数值";
+    QTest::newRow("no birthday, SE within")
+        << none << "2022-09-01" << "23.50" << "-1.75"
+        << "右眼：等效球镜变化在参考范围内，眼轴未评估（没有出生日期，眼轴无法与同龄参考比较）。"
+           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）；等效球镜一年变化 -0.25 D（2022-09-01 至 2023-09-01）";
+}
+
+void TestGrowth::says_why_nothing_was_compared()
+{
+    QFETCH(std::optional<QString>, birthday);
+    QFETCH(QString, earlier);
+    QFETCH(QString, earlier_axial);
+    QFETCH(QString, earlier_sphere);
+    QFETCH(QString, right_line);
+
+    Record first = record({{"date", qPrintable(earlier)}, {"cylinder_right", "-0.50"}});
+    if (!earlier_axial.isEmpty())
+        first["axl_right"] = earlier_axial.toStdString();
+    if (!earlier_sphere.isEmpty())
+        first["sphere_right"] = earlier_sphere.toStdString();
+    const std::vector<Record> records = {
+        record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
+        first,
+    };
+    const GrowthReport report = growth_report(birthday, records, day("2023-09-01"));
+    const QString line = assessment_line(report.assessment[RIGHT], RIGHT);
+    QCOMPARE(line, right_line);
+    QVERIFY(!line.startsWith(QStringLiteral("右眼：变化在参考范围内")));
 }
 
 void TestGrowth::leaves_the_axial_comparison_without_an_age()
@@ -336,8 +435,8 @@ void TestGrowth::leaves_the_axial_comparison_without_an_age()
     QVERIFY(!right.axial_fast);
     QVERIFY(right.myopia_fast);
     QCOMPARE(assessment_line(right, RIGHT),
-             QStringLiteral("右眼：近视进展较快（眼轴 2022-09-01 至 2023-09-01 年增长 +0.60 mm/年，没有生日，"
-                            "未与同龄参考比较；等效球镜 2022-09-01 至 2023-09-01 年变化 -1.00 D/年）"));
+             QStringLiteral("右眼：近视进展较快，眼轴未评估（没有出生日期，眼轴无法与同龄参考比较）。眼轴一年增长 0.60 mm"
+                            "（2022-09-01 至 2023-09-01）；等效球镜一年变化 -1.00 D（2022-09-01 至 2023-09-01）"));
     // The same records with a birthday: the child is 3287 and 3652 days old,
     // 9.4990 years halfway; the reference grows 2.29643 e^-3.15571 = 0.0978
     // mm a year there, so 0.60 is fast.
@@ -354,7 +453,7 @@ void TestGrowth::sets_the_next_check_date_data()
     QTest::addColumn<QString>("today");
     QTest::addColumn<QString>("expected");
 
-    const QString overdue = QStringLiteral("  已超过建议检查时间");
+    const QString overdue = QStringLiteral(" overdue");
     // One exam only: nothing warns, so six months on.
     QTest::newRow("6 months, across the year end") << "" << "2023-08-15" << "" << "2023-09-01"
                                                   << "建议下次检查日期: 2024-02-15";
@@ -391,7 +490,8 @@ void TestGrowth::sets_the_next_check_date()
             {{"date", qPrintable(earlier)}, {"sphere_right", qPrintable(earlier_sphere)}, {"cylinder_right", "0"}}));
     }
     const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day(qPrintable(today)));
-    QCOMPARE(next_check_text(report.next_check), expected);
+    const bool overdue = report.next_check && report.next_check->overdue;
+    QCOMPARE(next_check_text(report.next_check) + (overdue ? QStringLiteral(" overdue") : QString()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestGrowth)

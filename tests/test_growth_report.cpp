@@ -2,6 +2,8 @@
 // files on disk, that it only reads them, and its charts as drawn.
 #include "app/main_window.h"
 #include "growth_view/age_chart.h"
+#include "printout/child_report.h"
+#include "printout/pdf_report.h"
 #include "report/age_chart_widget.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
@@ -10,12 +12,17 @@
 #include "support/file_texts.h"
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
+#include "support/pdf_reading.h"
 #include "support/temp_data_dir.h"
 #include "ui/style_sheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -197,6 +204,16 @@ QList<double> marker_centres(const QImage& image, const QColor& colour, const QR
     return centres;
 }
 
+// The width the cells of `column` ask for, as the table sizes a column to
+// its contents: the widest cell and the grid line.
+int cells_width(const QTableWidget* table, int column)
+{
+    int width = 0;
+    for (int row = 0; row < table->rowCount(); ++row)
+        width = std::max(width, table->sizeHintForIndex(table->model()->index(row, column)).width());
+    return width + (table->showGrid() ? 1 : 0);
+}
+
 } // namespace
 
 class TestGrowthReport : public QObject {
@@ -219,6 +236,12 @@ private slots:
     void keeps_two_children_of_one_name_apart();
     void writes_nothing();
     void reports_a_file_it_cannot_read();
+    void leads_with_the_assessment_and_the_next_check();
+    void explains_every_gap_data();
+    void explains_every_gap();
+    void fits_the_table_without_scrolling_sideways_data();
+    void fits_the_table_without_scrolling_sideways();
+    void shows_the_exact_spherical_equivalent_everywhere();
     void draws_a_point_at_its_true_age();
     void draws_the_reference_through_its_value_at_nine();
     void draws_absurd_values_in_a_finite_frame_data();
@@ -272,7 +295,7 @@ void TestGrowthReport::opens_from_the_view_menu_on_the_analysis_child()
     QVERIFY(seen->modal);
     QVERIFY(seen->styled);
     QCOMPARE(seen->child, QStringLiteral("小红"));
-    QCOMPARE(seen->header, QStringLiteral("姓名: 小红    性别: 女    生日: 2016-03-10    今天年龄: 7岁11个月"));
+    QCOMPARE(seen->header, QStringLiteral("姓名: 小红    性别: 女    生日: 2016-03-10    当前年龄: 7岁11个月"));
     // The five tabs stay as they were.
     QCOMPARE(window.tabs->count(), 5);
 }
@@ -287,9 +310,10 @@ void TestGrowthReport::shows_every_exam_of_a_fixture_child()
     QStringList headers;
     for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
         headers << dialog.exam_table->horizontalHeaderItem(column)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "等效球镜 SE 右 (D)",
-                                   "等效球镜 SE 左 (D)", "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴年增长 右 (mm/年)",
-                                   "眼轴年增长 左 (mm/年)", "SE 年变化 右 (D/年)", "SE 年变化 左 (D/年)"}));
+    QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "SE 右 (D)", "SE 左 (D)",
+                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴 右 年增长", "眼轴 左 年增长",
+                                   "SE 右 年变化", "SE 左 年变化"}));
+    QVERIFY(dialog.table_note_label->text().startsWith(QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）")));
     QCOMPARE(table_texts(dialog.exam_table), MING_ROWS);
     // The table never scrolls on its own: every row is in view.
     dialog.show();
@@ -308,20 +332,25 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
 
     // 2014-05-31 -> 2024-03-02: 117 completed months.
     QCOMPARE(dialog.header_label->text(),
-             QStringLiteral("姓名: 小明    性别: 男    生日: 2014-05-31    今天年龄: 9岁9个月"));
-    QVERIFY(!shown_in(dialog.birthday_note_label, &dialog));
+             QStringLiteral("姓名: 小明    性别: 男    生日: 2014-05-31    当前年龄: 9岁9个月"));
+    QCOMPARE(dialog.gaps_label->text(),
+             QStringLiteral("柱镜未填，等效球镜未计算：2023-12-01 左眼（柱镜为 0 时请填写 0）。\n"
+                            "有 1 次检查没有可用的日期，排在最后，不参与年龄、增长和曲线的计算。"));
     QVERIFY(shown_in(dialog.charts_widget, &dialog));
+    QVERIFY(shown_in(dialog.charts_title_label, &dialog));
     // Right: halfway through 02-28 -> 12-01 the child is 3333 days old, 9.13
     // years; the curve grows 2.29643 e^(-0.3322147 * 9.1253) = 0.1108 mm a year.
     // Left: no axial interval (its first value is unreadable); SE -0.4963
     // shows as -0.50 and is within.
     QCOMPARE(dialog.assessment_label->text(),
-             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快（眼轴 2023-02-28 至 2023-12-01 年增长 +0.79 "
-                            "mm/年，同龄非近视儿童参考 +0.11 mm/年（9.1岁）；等效球镜 2023-02-28 至 2023-12-01 年变化 "
-                            "-1.32 D/年）\n"
-                            "左眼：变化在参考范围内（等效球镜 2023-02-28 至 2023-08-31 年变化 -0.50 D/年）"));
+             QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快。眼轴一年增长 0.79 mm（同龄非近视儿童约 "
+                            "0.11 mm，2023-02-28 至 2023-12-01）；等效球镜一年变化 -1.32 D（2023-02-28 至 2023-12-01）\n"
+                            "左眼：等效球镜变化在参考范围内，眼轴未评估（相隔6个月以上的两次检查缺少眼轴数值）。"
+                            "等效球镜一年变化 -0.50 D（2023-02-28 至 2023-08-31）"));
     // A warning brings the next check to three months after 2023-12-01.
-    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01  已超过建议检查时间"));
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+    QVERIFY(shown_in(dialog.overdue_label, &dialog));
+    QCOMPARE(dialog.overdue_label->text(), QStringLiteral("已超过建议检查时间"));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Yii, Ophthalmic Physiol Opt 2023;43:1412–1418 (CC BY)")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Tricard et al., Br J Ophthalmol 2021")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Cho & Cheung, ROMIO")));
@@ -359,17 +388,19 @@ void TestGrowthReport::asks_for_a_birthday_when_there_is_none()
     dialog.show();
 
     QCOMPARE(dialog.header_label->text(),
-             QStringLiteral("姓名: 小明    性别: 男    生日: %1    今天年龄: -").arg(shown_birthday));
-    QVERIFY(shown_in(dialog.birthday_note_label, &dialog));
-    QVERIFY(dialog.birthday_note_label->text().contains(QStringLiteral("出生日期")));
+             QStringLiteral("姓名: 小明    性别: 男    生日: %1    当前年龄: -").arg(shown_birthday));
+    QVERIFY(shown_in(dialog.gaps_label, &dialog));
+    QVERIFY(dialog.gaps_label->text().startsWith(QStringLiteral("没有可用的出生日期：")));
+    // No heading stands over charts that are not there.
     QVERIFY(!shown_in(dialog.charts_widget, &dialog));
+    QVERIFY(!shown_in(dialog.charts_title_label, &dialog));
     // Everything else stays; only the ages and the axial comparison go.
     QList<QStringList> expected = MING_ROWS;
     for (QStringList& row : expected)
         row[1] = QStringLiteral("-");
     QCOMPARE(table_texts(dialog.exam_table), expected);
-    QVERIFY(dialog.assessment_label->text().contains(QStringLiteral("没有生日，未与同龄参考比较")));
-    QVERIFY(dialog.assessment_label->text().startsWith(QStringLiteral("右眼：近视进展较快（")));
+    QVERIFY(dialog.assessment_label->text().startsWith(
+        QStringLiteral("右眼：近视进展较快，眼轴未评估（没有出生日期，眼轴无法与同龄参考比较）。")));
     QCOMPARE(dialog.disclaimer_label->text(), QStringLiteral("本报告仅供参考，不能代替医生的诊断。"));
 }
 
@@ -429,10 +460,232 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
     GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
     QCOMPARE(dialog.child_combo->currentIndex(), 0);
     QCOMPARE(dialog.exam_table->rowCount(), 1);
+    // Told apart by their birthday.
+    QCOMPARE(dialog.child_combo->itemText(0), QStringLiteral("小明（2015-01-01）"));
+    QCOMPARE(dialog.child_combo->itemText(1), QStringLiteral("小明（2017-01-01）"));
 
     dialog.child_combo->setCurrentIndex(1);
     QVERIFY(dialog.header_label->text().contains(QStringLiteral("性别: 女    生日: 2017-01-01")));
     QCOMPARE(dialog.exam_table->rowCount(), 0);
+}
+
+// What a parent reads first, right under the header: each eye's assessment
+// and the next check date, the word that it has passed in the warning colour.
+void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
+{
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    dialog.resize(1180, 860);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QWidget* report = dialog.report_widget;
+    const auto top = [report](const QWidget* widget) { return widget->mapTo(report, QPoint(0, 0)).y(); };
+    const auto bottom = [&top](const QWidget* widget) { return top(widget) + widget->height(); };
+    QVERIFY(bottom(dialog.header_label) <= top(dialog.assessment_label));
+    QVERIFY(bottom(dialog.assessment_label) <= top(dialog.next_check_label));
+    QVERIFY(bottom(dialog.next_check_label) <= top(dialog.exam_table));
+    QVERIFY(bottom(dialog.next_check_label) <= top(dialog.charts_widget));
+    // Nothing else stands between the header and the assessment.
+    for (const QLabel* label : report->findChildren<QLabel*>()) {
+        if (label != dialog.header_label && shown_in(label, &dialog))
+            QVERIFY2(top(label) >= top(dialog.assessment_label), qPrintable(label->text()));
+    }
+    // Both lines lie within the window as it opens on a 1366×768 laptop.
+    QVERIFY(bottom(dialog.next_check_label) < dialog.findChild<QScrollArea*>()->viewport()->height());
+
+    // The overdue mark is drawn red; the date beside it is not.
+    const auto reddish = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.red() > 150 && pixel.green() < 120 && pixel.blue() < 120;
+            }
+        }
+        return count;
+    };
+    QVERIFY(shown_in(dialog.overdue_label, &dialog));
+    QVERIFY(reddish(dialog.overdue_label->grab().toImage()) > 20);
+    QCOMPARE(reddish(dialog.next_check_label->grab().toImage()), 0);
+
+    // Before the date has come, there is no such mark.
+    freeze_clock("2024-02-01 10:00:00");
+    dialog.child_combo->setCurrentIndex(1);
+    dialog.child_combo->setCurrentIndex(0);
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+    QVERIFY(!shown_in(dialog.overdue_label, &dialog));
+}
+
+void TestGrowthReport::explains_every_gap_data()
+{
+    QTest::addColumn<QByteArray>("birthday");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("gaps");
+    QTest::addColumn<bool>("charted");
+
+    const QByteArray two_exams = on_disk(R"([
+  {
+    "date": "2023-09-01",
+    "sphere_right": "-1.00",
+    "cylinder_right": "-0.50",
+    "axl_right": "24.00",
+    "id": "2"
+  },
+  {
+    "date": "2023-01-01",
+    "sphere_right": "-0.50",
+    "axl_right": "23.70",
+    "id": "1"
+  }
+])");
+    QTest::newRow("a blank cylinder") << QByteArray("2014-05-31") << two_exams
+                                      << "柱镜未填，等效球镜未计算：2023-01-01 右眼（柱镜为 0 时请填写 0）。" << true;
+    QTest::newRow("exams before the birthday")
+        << QByteArray("2023-06-01")
+        << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
+  {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
+        << "有 1 次检查早于出生日期（2023-06-01），这些检查没有年龄，请核对出生日期。" << true;
+    // Left at the day the child was added: every exam lies before it.
+    QTest::newRow("a birthday left at today")
+        << QByteArray("2024-03-02")
+        << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
+  {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
+        << "出生日期是今天（2024-03-02），可能添加孩子时未修改：检查都早于它，没有年龄和成长曲线，请核对出生日期。"
+        << false;
+    QTest::newRow("no birthday") << QByteArray() << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"}])")
+                                 << "没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，请在“孩子管理”中填写。"
+                                 << false;
+    QTest::newRow("nothing to chart")
+        << QByteArray("2014-05-31") << on_disk(R"([{"date": "2023-09-01", "naked_right": "4.8", "id": "2"}])")
+        << QString() << false;
+    QTest::newRow("nothing missing")
+        << QByteArray("2014-05-31")
+        << on_disk(R"([{"date": "2023-09-01", "sphere_right": "-1.00", "cylinder_right": "0", "id": "2"}])") << QString()
+        << true;
+}
+
+// One short line for each figure the report cannot give, and no heading over
+// charts that have nothing to draw.
+void TestGrowthReport::explains_every_gap()
+{
+    QFETCH(QByteArray, birthday);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, gaps);
+    QFETCH(bool, charted);
+    TempDataDir data;
+    const QByteArray birthday_member = birthday.isNull() ? QByteArray() : ",\n    \"birthday\": \"" + birthday + "\"";
+    data.write(QStringLiteral("children.json"),
+               on_disk("[\n  {\n    \"id\": \"20230101080000\",\n    \"name\": \"小明\",\n    \"gender\": \"男\""
+                       + birthday_member + "\n  }\n]"));
+    data.write(MING_RECORDS, records);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.gaps_label->text(), gaps);
+    QCOMPARE(shown_in(dialog.gaps_label, &dialog), !gaps.isEmpty());
+    QCOMPARE(shown_in(dialog.charts_title_label, &dialog), charted);
+    QCOMPARE(shown_in(dialog.charts_widget, &dialog), charted);
+    // Each gap is one short line.
+    for (const QString& line : gaps.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.size() <= 70, qPrintable(line));
+}
+
+void TestGrowthReport::fits_the_table_without_scrolling_sideways_data()
+{
+    QTest::addColumn<QSize>("size");
+    // As the window opens on a 1366×768 and on a 1024×700 screen, and at its smallest.
+    QTest::newRow("default") << QSize(1180, 706);
+    QTest::newRow("1024x700 screen") << QSize(942, 644);
+    QTest::newRow("smallest") << QSize(900, 600);
+}
+
+// Every column in full view, no scroll bar inside the page and none across
+// it: the report scrolls only up and down, as one page.
+void TestGrowthReport::fits_the_table_without_scrolling_sideways()
+{
+    QFETCH(QSize, size);
+    TempDataDir data;
+    write_two_children(data);
+    // The widest figures a child can have: ten-year-old ages, negative rates.
+    data.write(MING_RECORDS, on_disk(R"([
+  {"date": "2025-05-30", "naked_right": "4.85", "naked_left": "4.85", "sphere_right": "-10.25", "sphere_left": "-10.25",
+   "cylinder_right": "-3.75", "cylinder_left": "-3.75", "axl_right": "27.85", "axl_left": "27.85", "id": "2"},
+  {"date": "2024-11-30", "naked_right": "4.8", "naked_left": "4.8", "sphere_right": "-8.25", "sphere_left": "-8.25",
+   "cylinder_right": "-1.75", "cylinder_left": "-1.75", "axl_right": "26.10", "axl_left": "26.10", "id": "1"}
+])"));
+    freeze_clock("2025-06-01 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    dialog.resize(size);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), size);
+
+    const QTableWidget* table = dialog.exam_table;
+    const QScrollArea* page = dialog.findChild<QScrollArea*>();
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    QVERIFY(!page->horizontalScrollBar()->isVisible());
+    QVERIFY(page->widget()->width() <= page->viewport()->width());
+    const int table_right = table->mapTo(page->widget(), QPoint(table->width(), 0)).x();
+    QVERIFY(table_right <= page->viewport()->width());
+    const QHeaderView* header = table->horizontalHeader();
+    QCOMPARE(header->offset(), 0);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int left = header->sectionViewportPosition(column);
+        const int right = left + header->sectionSize(column);
+        QVERIFY2(left >= 0 && right <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("column %1 at %2-%3 of %4").arg(column).arg(left).arg(right)
+                                .arg(table->viewport()->width())));
+        // Nothing is cut short: each column is as wide as its cells and its
+        // heading ask for, in the fonts and paddings they are drawn with.
+        const int wanted = std::max(cells_width(table, column), header->sectionSizeHint(column));
+        QVERIFY2(header->sectionSize(column) >= wanted,
+                 qPrintable(QStringLiteral("column %1: %2 of %3").arg(column).arg(header->sectionSize(column)).arg(wanted)));
+    }
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("10岁11个月"));
+    // Every row in view too.
+    const QRect last_row = table->visualItemRect(table->item(1, 11));
+    QVERIFY(table->viewport()->rect().contains(last_row));
+}
+
+// SE from the decimals as typed: a tie rounds away from zero, and the rates
+// and verdicts use the figure shown. -0.38 - 1.25 / 2 = -1.005 shows as
+// -1.01 (a double computes -1.00); to -1.51 a year later is -0.50 D: within,
+// where the double figures (-0.51 D) would warn.
+void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
+{
+    REQUIRE_POPPLER();
+    TempDataDir data;
+    write_two_children(data);
+    data.write(MING_RECORDS, on_disk(R"([
+  {"date": "2023-09-01", "sphere_right": "-1.51", "cylinder_right": "0", "id": "2"},
+  {"date": "2022-09-01", "sphere_right": "-0.38", "cylinder_right": "-1.25",
+   "sphere_left": "-1.13", "cylinder_left": "-0.25", "id": "1"}
+])"));
+    freeze_clock("2023-09-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    QCOMPARE(dialog.exam_table->item(0, 4)->text(), QStringLiteral("-1.01"));
+    QCOMPARE(dialog.exam_table->item(0, 5)->text(), QStringLiteral("-1.26"));
+    QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.50"));
+    const QString right = dialog.assessment_label->text().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(right.startsWith(QStringLiteral("右眼：等效球镜变化在参考范围内")), qPrintable(right));
+    QVERIFY2(right.contains(QStringLiteral("等效球镜一年变化 -0.50 D")), qPrintable(right));
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+
+    // The PDF says the same.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+    PdfReport::write(pdf, ChildReport::read(QStringLiteral("20230101080000"), QDate(2023, 9, 2)));
+    const QString text = pdf_text(pdf);
+    for (const QString& expected : {QStringLiteral("-1.01"), QStringLiteral("-1.26"), right.section(QStringLiteral("。"), 0, 0),
+                                    QStringLiteral("建议下次检查日期: 2024-03-01")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("右眼：近视进展较快")));
 }
 
 void TestGrowthReport::writes_nothing()

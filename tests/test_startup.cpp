@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,47 @@ private slots:
         QCOMPARE(file.readAll(), registry);
         QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
                  (QStringList{QStringLiteral("children.json"), lock}));
+    }
+
+    void a_missing_translation_still_starts_in_silence()
+    {
+        // Qt's translations folder pointed at nothing (qt.conf beside the
+        // program), and no translations folder beside it either.
+        QTemporaryDir folder;
+        const QString program = copy_program_into(folder.path());
+        QVERIFY(!program.isEmpty());
+        QFile conf(QDir(folder.path()).filePath(QStringLiteral("qt.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Text));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                       .arg(QLibraryInfo::location(QLibraryInfo::PrefixPath),
+                            QLibraryInfo::location(QLibraryInfo::PluginsPath),
+                            QDir(folder.path()).filePath(QStringLiteral("no-translations")))
+                       .toUtf8());
+        conf.close();
+
+        QTemporaryDir frames;
+        QProcess run;
+        start_painting(run, program, frames.path());
+        QVERIFY(run.waitForStarted());
+        // A first frame saved whole.
+        const QString first = QDir(frames.path()).filePath(QStringLiteral("output0000.png"));
+        const bool painted = QTest::qWaitFor([&] { return !QImage(first).isNull(); }, 20000);
+        const bool running = run.state() == QProcess::Running;
+        run.kill();
+        run.waitForFinished();
+        QVERIFY(painted);
+        QVERIFY(running);
+        // The first window is the main window, with its blue shortcut button
+        // and tab: a box at start would have come first and held it back.
+        const QImage shown = QImage(first).convertToFormat(QImage::Format_RGB32);
+        int blue = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                blue += (shown.pixel(x, y) & 0xffffffu) == 0x4a90e2u ? 1 : 0;
+        }
+        QVERIFY2(blue > 50, qPrintable(QString::number(blue)));
+        const QByteArray said = run.readAllStandardError();
+        QVERIFY2(!said.contains("qtbase_zh_CN") && !said.contains("translat"), said.constData());
     }
 
     void parents_of_the_data_directory_are_made_too()

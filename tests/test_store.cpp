@@ -4,6 +4,7 @@
 #include "store/data_dir.h"
 #include "store/json_layout.h"
 #include "store/record_manager.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 #include "support/clock_sources.h"
 #include "support/file_texts.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -37,6 +39,31 @@ class TestStore : public QObject {
 
 private slots:
     void cleanup() { Clock::reset(); }
+
+    // Every key a record is stored with belongs to one field, once, and every
+    // field has a place on the form: two fields under one key would save one
+    // input over the other.
+    void the_record_schema_names_each_stored_key_once()
+    {
+        const QStringList& keys = RecordSchema::stored_keys();
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        QVERIFY(!keys.contains(QStringLiteral("id")));
+        int stored = 0;
+        for (const RecordSchema::Field& field : RecordSchema::fields()) {
+            QVERIFY2(!field.caption.isEmpty() && !(field.page.isEmpty() && field.group.isEmpty()),
+                     qPrintable(field.key));
+            QCOMPARE(field.stored_keys().size(), field.eye_pair ? 2 : 1);
+            QCOMPARE(field.left_placeholder.isEmpty(), !field.eye_pair);
+            QCOMPARE(field.choices.isEmpty(), field.kind != RecordSchema::Field::Kind::choice);
+            QCOMPARE(field.trend.isEmpty(), field.trend_colour.isEmpty());
+            for (const QString& key : field.stored_keys()) {
+                QCOMPARE(keys.value(stored++), key);
+                QCOMPARE(RecordSchema::field_of(key), &field);
+            }
+        }
+        QCOMPARE(stored, keys.size());
+        QCOMPARE(RecordSchema::field_of(QStringLiteral("naked")), nullptr);
+    }
 
     void missing_registry_reads_as_empty_and_is_not_created()
     {

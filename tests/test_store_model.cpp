@@ -6,6 +6,7 @@
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/record_manager.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 #include "support/data_files.h"
 #include "support/file_texts.h"
@@ -308,7 +309,7 @@ private:
     {
         Record record = Json::object();
         const bool all = pick(5) != 0;
-        for (const QString& key : RecordManager::field_keys()) {
+        for (const QString& key : RecordSchema::stored_keys()) {
             if (all || pick(4) == 0)
                 record[key.toStdString()] = some_text();
         }

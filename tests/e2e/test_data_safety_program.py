@@ -79,7 +79,7 @@ class SecondStart(SafetyTest):
         self.assertIn(data_shown, text)
         self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
                          "the second start opened a main window")
-        self.press(second.accessible_window(NOTICE_TITLE), "OK")
+        self.press(second.accessible_window(NOTICE_TITLE), "确定")
         self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.program_output())
 
     def expect_opens(self, run):
@@ -183,7 +183,7 @@ class FileSizeLimit(SafetyTest):
         text = " ".join(run.accessible_window(ERROR_TITLE).texts("label"))
         self.assertIn("无法保存文件", text)
         self.assertIn(os.path.join(self.data, FIRST_RECORDS), text)
-        self.press(run.accessible_window(ERROR_TITLE), "OK")
+        self.press(run.accessible_window(ERROR_TITLE), "确定")
         wait_until(lambda: not DESKTOP.x.windows_titled(ERROR_TITLE), 60, "the box to close")
 
         run.check_running()

@@ -100,7 +100,7 @@ class FirstStart(ProgramTest):
         self.close_and_expect_success(run, window)
         self.assertEqual(os.listdir(data), [LOCK_FILE], "closing must not write anything")
         self.assertEqual(os.path.getsize(os.path.join(data, LOCK_FILE)), 0)
-        self.assertEqual(sorted(os.listdir(folder)), ["KelvaroData", "kelvaro", "kelvaro.desktop", "kelvaro.svg"])
+        self.assertEqual(sorted(os.listdir(folder)), ["KelvaroData", "kelvaro", "kelvaro.desktop", "kelvaro.svg", "translations"])
 
     def test_the_opengl_integration_is_left_out_unless_chosen(self):
         executable, _ = self.install()
@@ -208,7 +208,7 @@ class PreparedData(ProgramTest):
         report = run.window("成长报告")
         report_tree = run.accessible_window("成长报告")
         labels = report_tree.texts("label")
-        self.assertTrue(any(t.startswith("姓名: 王小明    性别: 男    生日: 2015-06-08    今天年龄: ") for t in labels), labels)
+        self.assertTrue(any(t.startswith("姓名: 王小明    性别: 男    生日: 2015-06-08    当前年龄: ") for t in labels), labels)
         self.assertIn("本报告仅供参考，不能代替医生的诊断。", labels)
         cells = report_tree.texts("cell")
         self.assertEqual(cells[:12], ["2023-03-18", "7岁9个月", "4.9 (0.8)", "5.0 (1.0)", "-0.38", "-",
@@ -239,7 +239,7 @@ class PreparedData(ProgramTest):
         # The folder dialog opens in the home folder (there is no Documents folder); choosing it as it is.
         title = "选择保存备份的文件夹"
         run.window(title)
-        DESKTOP.x.click(*run.accessible_window(title).find_one("push button", "选择").centre())
+        DESKTOP.x.click(*run.accessible_window(title).find_one("push button", "选择(C)").centre())
         DESKTOP.x.move_pointer(*POINTER_PARKING)
         box = run.window("成功")
         self.settled_picture(box).save_png(os.path.join(SCREENSHOT_DIR, "backup_done.png"))
@@ -251,7 +251,7 @@ class PreparedData(ProgramTest):
         self.addCleanup(shutil.rmtree, backup)
         self.assertIn("备份完成", text)
         self.assertIn(backup, text)
-        DESKTOP.x.click(*box_tree.find_one("push button", "OK").centre())
+        DESKTOP.x.click(*box_tree.find_one("push button", "确定").centre())
 
         copied = snapshot(backup)
         self.assertIn(LOCK_FILE, os.listdir(self.data), "the program holds its lock in the data folder")
@@ -389,7 +389,7 @@ class BadStart(ProgramTest):
             tree = run.accessible_window(ERROR_TITLE)
             text = " ".join(tree.texts("label"))
             self.assertIn(data, text)
-            DESKTOP.x.click(*tree.find_one("push button", "OK").centre())
+            DESKTOP.x.click(*tree.find_one("push button", "确定").centre())
         else:
             box.close()
         status = run.wait_for_exit()
@@ -410,7 +410,7 @@ class BadStart(ProgramTest):
         self.expect_error_box(run, "error_damaged_registry.png")
         tree = run.accessible_window(ERROR_TITLE)
         self.assertIn(registry, " ".join(tree.texts("label")))
-        DESKTOP.x.click(*tree.find_one("push button", "OK").centre())
+        DESKTOP.x.click(*tree.find_one("push button", "确定").centre())
 
         window = run.window()
         self.assert_fits_minimum_size(window)

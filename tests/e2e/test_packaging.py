@@ -21,7 +21,7 @@ from installed_program import Build, snapshot  # noqa: E402
 
 BUILD = None
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-INSTALLED_FILES = ["kelvaro", "kelvaro.desktop", "kelvaro.svg"]
+INSTALLED_FILES = ["kelvaro", "kelvaro.desktop", "kelvaro.svg", "translations"]
 SVG = "{http://www.w3.org/2000/svg}"
 
 
@@ -38,6 +38,10 @@ class InstalledFolder(unittest.TestCase):
         self.assertTrue(os.access(program, os.X_OK))
         with open(program, "rb") as stream:
             self.assertEqual(stream.read(4), b"\x7fELF")
+        # Qt's own texts in Chinese, beside the program where it looks first.
+        self.assertEqual(os.listdir(os.path.join(self.folder, "translations")), ["qtbase_zh_CN.qm"])
+        with open(os.path.join(self.folder, "translations", "qtbase_zh_CN.qm"), "rb") as stream:
+            self.assertEqual(stream.read(16), bytes.fromhex("3cb86418caef9c95cd211cbf60a1bddd"))
 
     def test_the_menu_entry_is_valid_and_names_the_program(self):
         path = os.path.join(self.folder, "kelvaro.desktop")

@@ -9,6 +9,7 @@
 #include "store/data_dir.h"
 #include "store/json_file.h"
 #include "store/record_manager.h"
+#include "store/record_schema.h"
 #include "store/store_error.h"
 
 #include <QByteArray>
@@ -100,7 +101,7 @@ void add_and_remove_child()
 void add_and_remove_record()
 {
     Record fields = Json::object();
-    for (const QString& key : RecordManager::field_keys())
+    for (const QString& key : RecordSchema::stored_keys())
         fields[key.toStdString()] = "4.8";
     const Record stored = RecordManager::add_record(CHILD_ID, fields);
     RecordManager::delete_record(CHILD_ID, QString::fromStdString(stored["id"].get<std::string>()));

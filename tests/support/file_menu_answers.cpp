@@ -98,14 +98,23 @@ std::shared_ptr<SeenExportDialog> answer_export_dialog(int steps_down, const QSt
 
 std::shared_ptr<QString> answer_file_dialog(const QString& path)
 {
-    auto title = std::make_shared<QString>();
-    ModalAnswerer::on_next_modal([title, path](QWidget* modal) {
+    const auto seen = answer_file_dialog_seen(path);
+    return std::shared_ptr<QString>(seen, &seen->title);
+}
+
+std::shared_ptr<SeenFileDialog> answer_file_dialog_seen(const QString& path)
+{
+    auto seen = std::make_shared<SeenFileDialog>();
+    ModalAnswerer::on_next_modal([seen, path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) {
             modal->close();
             return;
         }
-        *title = dialog->windowTitle();
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->folder = dialog->directory().absolutePath();
+        seen->own_qt_dialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -118,7 +127,7 @@ std::shared_ptr<QString> answer_file_dialog(const QString& path)
         QVERIFY(accept && accept->isEnabled());
         QTest::mouseClick(accept, Qt::LeftButton);
     });
-    return title;
+    return seen;
 }
 
 void answer_print_dialog_to_file(const QString& path)

@@ -36,6 +36,17 @@ std::shared_ptr<SeenExportDialog> answer_export_dialog(int steps_down, const QSt
 // its name field; an empty path cancels it.
 std::shared_ptr<QString> answer_file_dialog(const QString& path);
 
+// What Qt's file dialog showed before it was answered.
+struct SeenFileDialog {
+    bool shown = false;
+    QString title;
+    QString folder;         // the folder it started in
+    bool own_qt_dialog = false; // the program itself asked for Qt's dialog, not the system's
+};
+
+// The same as answer_file_dialog, telling what the dialog showed.
+std::shared_ptr<SeenFileDialog> answer_file_dialog_seen(const QString& path);
+
 // Answers the next modal window as the print dialog, printing to the PDF
 // file `path`.
 void answer_print_dialog_to_file(const QString& path);

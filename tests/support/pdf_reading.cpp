@@ -1,10 +1,85 @@
 #include "support/pdf_reading.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+constexpr int TOOL_TIMEOUT_MS = 60000;
+
+// Under Wine the tools cannot run on the Windows side, so scripts/windows.sh
+// runs them on the Linux side for the suites, on the very PDF files the
+// Windows build wrote: this folder is where a suite leaves its requests.
+QString relay_folder()
+{
+    return qEnvironmentVariable("KELVARO_POPPLER_RELAY");
+}
+
+// A request is the tool and its arguments, separated by NUL bytes, appearing
+// under its final name only once it is whole. The answer is the tool's
+// standard output, then a file holding its exit status.
+bool relay_tool(const QString& tool, const QStringList& arguments, QByteArray* output)
+{
+    static int sent = 0;
+    const QString base = QDir(relay_folder())
+                             .filePath(QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++sent));
+    QByteArray request = tool.toUtf8();
+    for (const QString& argument : arguments)
+        request += '\0' + argument.toUtf8();
+    {
+        QFile part(base + QStringLiteral(".part"));
+        if (!part.open(QIODevice::WriteOnly) || part.write(request) != request.size())
+            return false;
+    }
+    if (!QFile::rename(base + QStringLiteral(".part"), base + QStringLiteral(".request")))
+        return false;
+
+    QFile status(base + QStringLiteral(".status"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!status.exists()) {
+        if (waited.hasExpired(TOOL_TIMEOUT_MS))
+            return false;
+        QThread::msleep(10);
+    }
+    QFile answer(base + QStringLiteral(".out"));
+    if (!status.open(QIODevice::ReadOnly) || !answer.open(QIODevice::ReadOnly))
+        return false;
+    const bool succeeded = status.readAll().trimmed() == "0";
+    *output = answer.readAll();
+    status.close();
+    answer.close();
+    status.remove();
+    answer.remove();
+    return succeeded;
+}
+
+bool run_tool(const QString& tool, const QStringList& arguments, QByteArray* output)
+{
+    if (!relay_folder().isEmpty())
+        return relay_tool(tool, arguments, output);
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(TOOL_TIMEOUT_MS) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return false;
+    *output = process.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
 
 QString poppler_unavailable()
 {
+    const QString relay = relay_folder();
+    if (!relay.isEmpty())
+        return QFileInfo(relay).isDir() ? QString() : QStringLiteral("the relay folder %1 is missing").arg(relay);
     for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             return QStringLiteral("%1 is missing: install poppler-utils").arg(QLatin1String(tool));
@@ -14,11 +89,8 @@ QString poppler_unavailable()
 
 QString poppler(const QString& tool, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    QByteArray output;
+    return run_tool(tool, arguments, &output) ? QString::fromUtf8(output) : QString();
 }
 
 QString pdf_text(const QString& pdf, int page)
@@ -40,11 +112,11 @@ int pdf_page_count(const QString& pdf)
 
 QImage pdf_page_image(const QString& pdf, int page, int dpi)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), QStringLiteral("-r"), QString::number(dpi),
-                                              QStringLiteral("-png"), pdf});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    QByteArray png;
+    if (!run_tool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                   QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf},
+                  &png))
         return QImage();
-    return QImage::fromData(process.readAllStandardOutput(), "PNG");
+    return QImage::fromData(png, "PNG");
 }

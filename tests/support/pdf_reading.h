@@ -22,8 +22,10 @@ QImage pdf_page_image(const QString& pdf, int page, int dpi);
 // The number of pages, or -1.
 int pdf_page_count(const QString& pdf);
 
-// Debian ships the tools for Linux only, so on Windows a test skips when
-// they are not on the PATH; elsewhere their absence is a failure.
+// Debian ships the tools for Linux only. Under Wine, scripts/windows.sh runs
+// them on the Linux side for the suites (KELVARO_POPPLER_RELAY names the
+// folder the requests go through); on a Windows PC a test skips when they are
+// not on the PATH. Elsewhere their absence is a failure.
 #ifdef Q_OS_WIN
 #define REQUIRE_POPPLER()                                                                                           \
     do {                                                                                                            \
