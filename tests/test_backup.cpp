@@ -549,7 +549,7 @@ private slots:
 #endif
     }
 
-    void the_journal_is_written_beside_the_data_folder_and_removed_at_the_end()
+    void the_journal_names_both_backups_and_a_whole_restore_leaves_none()
     {
         const CutOffRestore cut;
         QCOMPARE(cut.journal_path(), cut.dir.root() + QStringLiteral("/data-恢复进行中.json"));

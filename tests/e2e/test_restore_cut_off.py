@@ -142,7 +142,7 @@ class RestoreCutOff(InstalledProgramTest):
         wait_until(item.is_showing, 60, "the menu 文件 to open")
         self.click(item)
         run.window(FOLDER_DIALOG_TITLE)
-        self.click(push_button(run.accessible_window(FOLDER_DIALOG_TITLE), "选择"))
+        self.click(push_button(run.accessible_window(FOLDER_DIALOG_TITLE), "选择", "选择(C)"))
 
         picker = run.window(PICKER_TITLE)
         picker_tree = run.accessible_window(PICKER_TITLE)
