@@ -35,6 +35,8 @@ std::vector<RatioReporter::Goal> goals()
         {"S4_history_1x", "S4 history: load_history, 1,000 records", 1.2},
         {"S4_history_10x", "S4 history: load_history, 10,000 records", 0},
         {"S5_chart", "S5 chart: repaint, 1,000 labels x 2 series", 1.2},
+        {"S6_empty_objects", "S6 read: 100,000 objects in one array", 2.0},
+        {"S6_many_keys", "S6 read: 40,000 keys in one record", 2.0},
         {"A1_switch_child", "A1 20 x 400: another child in history", 1.5},
         {"A2_add_record", "A2 20 x 400: add a record, table + home", 1.5},
         {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
@@ -48,6 +50,8 @@ std::vector<RatioReporter::Growth> growths()
         {"S3 refresh, 20 x 100 -> 20 x 1,000", "S3_refresh_1x", "S3_refresh_10x", 11},
         {"S3 refresh, 20 x 100 -> 200 x 100", "S3_refresh_1x", "S3_refresh_10x_children", 11},
         {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11, 1.2},
+        {"S6 read, 100,000 -> 400,000 objects", "S6_empty_objects", "S6_empty_objects_4x", 8, 1.3},
+        {"S6 read, 40,000 -> 160,000 keys", "S6_many_keys", "S6_many_keys_4x", 8, 1.3},
     };
 }
 
@@ -66,7 +70,7 @@ std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
 // Each group runs in turn, every benchmark in it interleaved with the others
 // (ours and the floor, the small and the large data), and its fixtures are
 // gone before the next group starts.
-const char* const GROUPS[] = {"^S1_|^S2_", "^S5_", "^S3_", "^S4_", "^A"};
+const char* const GROUPS[] = {"^S1_|^S2_", "^S6_", "^S5_", "^S3_", "^S4_", "^A"};
 
 bool filter_given(int argc, char* argv[])
 {

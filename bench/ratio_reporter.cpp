@@ -104,7 +104,7 @@ void RatioReporter::print_goals()
 
 void RatioReporter::print_growths()
 {
-    std::printf("\n%-44s %12s %12s %7s %7s  %s\n", "growth 1x -> 10x (interleaved in one run)", "1x", "10x",
+    std::printf("\n%-44s %12s %12s %7s %7s  %s\n", "growth, small -> large (interleaved in one run)", "small", "large",
                 "ratio", "bound", "");
     for (const Growth& growth : growths_) {
         double floor_growth = -1;

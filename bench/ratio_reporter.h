@@ -8,7 +8,7 @@
 
 // Google Benchmark's console table, followed by one line per scenario: the
 // median of our repetitions, the median of the floor's repetitions measured
-// in the same run, their ratio and its goal; then the growth from 1x to 10x
+// in the same run, their ratio and its goal; then the growth from small to large
 // of the data. Benchmarks are named "<scenario>/ours" and "<scenario>/floor".
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

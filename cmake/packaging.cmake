@@ -18,13 +18,8 @@ endif()
 
 # Qt's own texts in Chinese (the text fields' context menu, the buttons of the
 # boxes, the file and print dialogs), in translations/ beside the program,
-# where it looks first. A .qm file is the same on every system, so the Windows
-# build takes the one of the machine it is built on (Debian's
-# qttranslations5-l10n), whatever the cross toolchain's search root.
-find_file(KELVARO_QT_TRANSLATION qtbase_zh_CN.qm
-  PATHS "${Qt5_DIR}/../../../../share/qt5/translations" "${Qt5_DIR}/../../../translations" /usr/share/qt5/translations
-  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
-  DOC "Qt's Chinese translation, installed beside the program")
+# where it looks first.
+include(${CMAKE_CURRENT_LIST_DIR}/qt_translation.cmake)
 if(KELVARO_QT_TRANSLATION)
   install(FILES ${KELVARO_QT_TRANSLATION} DESTINATION translations)
 else()

@@ -27,6 +27,8 @@ const QColor TITLE_COLOUR(0x33, 0x33, 0x33);
 constexpr double MINIMUM_AGE_SPAN = 2.0;
 constexpr double AGE_MARGIN = 0.25;
 constexpr int VALUE_TICKS = 5;
+constexpr double LEGEND_TOP = 1.6; // line heights below the area's top
+constexpr double LEGEND_ROW = 1.25;
 
 // The chart's text size on whatever device it paints: points, not pixels, so
 // a page at 1200 dpi gets the same proportions as the screen.
@@ -115,9 +117,12 @@ void draw_grid(QPainter& painter, const AgeChart::Frame& frame, double area_left
         painter.drawText(QRectF(plot.left() - lh * 8, y - lh / 2, lh * 7.6, lh), Qt::AlignRight | Qt::AlignVCenter,
                          tick_text(value, decimals));
     }
-    const int age_ticks = static_cast<int>(std::lround((frame.last_age - frame.first_age) / frame.age_step));
+    // Whole multiples of the step within the frame: counted from the first
+    // age, a step of 2 from an odd age would put its last tick past the plot.
+    const double first_tick = std::ceil(frame.first_age / frame.age_step - 1e-9) * frame.age_step;
+    const int age_ticks = static_cast<int>(std::floor((frame.last_age - first_tick) / frame.age_step + 1e-9));
     for (int i = 0; i <= age_ticks; ++i) {
-        const double age = frame.first_age + frame.age_step * i;
+        const double age = first_tick + frame.age_step * i;
         const double x = frame.at(age, frame.lowest).x();
         painter.setPen(QPen(GRID_COLOUR, 0));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -136,17 +141,57 @@ void draw_grid(QPainter& painter, const AgeChart::Frame& frame, double area_left
                      value_axis);
 }
 
-// One legend entry from `x` on: a marker drawn by `mark` in a square of one
-// line height, then the caption. Returns where the next entry starts.
-template <typename Mark>
-double legend_entry(QPainter& painter, double x, double y, const QString& caption, Mark mark)
+enum class Mark { right_dot, left_dot, reference_line, level_line };
+
+struct LegendEntry {
+    Mark mark;
+    QString caption;
+    QPointF at; // top left of its marker
+};
+
+// The legend's entries from the plot's left edge on, in rows that stay within
+// the area: a narrow chart, such as one of two side by side on a page, puts
+// what does not fit on a row of its own instead of past its edge.
+std::vector<LegendEntry> legend(const AgeChart& chart, const QFontMetricsF& metrics, double left, double right,
+                                double top)
+{
+    std::vector<LegendEntry> entries{{Mark::right_dot, QStringLiteral("右眼"), {}},
+                                     {Mark::left_dot, QStringLiteral("左眼"), {}}};
+    if (!chart.reference.empty())
+        entries.push_back({Mark::reference_line, chart.reference_name, {}});
+    if (!chart.levels.empty() && !chart.level_legend.isEmpty())
+        entries.push_back({Mark::level_line, chart.level_legend, {}});
+    const double lh = metrics.height();
+    double x = left;
+    double y = top;
+    for (LegendEntry& entry : entries) {
+        const double width = lh * 1.7 + metrics.horizontalAdvance(entry.caption);
+        if (x > left && x + width > right) {
+            x = left;
+            y += lh * LEGEND_ROW;
+        }
+        entry.at = QPointF(x, y);
+        x += width + lh * 1.2;
+    }
+    return entries;
+}
+
+// How far the rows after the legend's first push the plot down.
+double legend_extra_height(const std::vector<LegendEntry>& entries, double top)
+{
+    return entries.empty() ? 0.0 : entries.back().at.y() - top;
+}
+
+// One legend entry: a marker drawn by `mark` in a square of one line height,
+// then the caption.
+template <typename Draw>
+void legend_entry(QPainter& painter, const QPointF& at, const QString& caption, Draw mark)
 {
     const double lh = line_height(painter);
-    mark(QRectF(x, y, lh * 1.4, lh));
+    mark(QRectF(at.x(), at.y(), lh * 1.4, lh));
     painter.setPen(TITLE_COLOUR);
     const double width = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(caption);
-    painter.drawText(QRectF(x + lh * 1.7, y, width + lh, lh), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    return x + lh * 1.7 + width + lh * 1.2;
+    painter.drawText(QRectF(at.x() + lh * 1.7, at.y(), width + lh, lh), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
 void draw_series(QPainter& painter, const AgeChart::Frame& frame, std::vector<AgeChart::Point> points,
@@ -245,7 +290,10 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
     const double label_width = std::max(metrics.horizontalAdvance(tick_text(frame.lowest, decimals)),
                                         metrics.horizontalAdvance(tick_text(frame.highest, decimals)));
     const double lh = metrics.height();
-    frame.plot = QRectF(QPointF(area.left() + label_width + lh * 0.8, area.top() + lh * 4.0),
+    const double plot_left = area.left() + label_width + lh * 0.8;
+    const double legend_top = area.top() + lh * LEGEND_TOP;
+    const double extra = legend_extra_height(legend(*this, metrics, plot_left, area.right(), legend_top), legend_top);
+    frame.plot = QRectF(QPointF(plot_left, area.top() + lh * 4.0 + extra),
                         QPointF(area.right() - lh * 1.2, area.bottom() - lh * 2.8));
     return frame;
 }
@@ -263,8 +311,6 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
 
     const Frame shape = frame(painter, area);
     const double unit = lh / 16.0;
-    double x = shape.plot.left();
-    const double legend_y = area.top() + lh * 1.6;
     const auto dot = [&painter](const QColor& colour) {
         return [&painter, colour](const QRectF& box) {
             painter.setPen(Qt::NoPen);
@@ -278,12 +324,24 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
             painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
         };
     };
-    x = legend_entry(painter, x, legend_y, QStringLiteral("右眼"), dot(RIGHT_COLOUR));
-    x = legend_entry(painter, x, legend_y, QStringLiteral("左眼"), dot(LEFT_COLOUR));
-    if (!reference.empty())
-        x = legend_entry(painter, x, legend_y, reference_name, dash(REFERENCE_COLOUR, Qt::SolidLine));
-    if (!levels.empty() && !level_legend.isEmpty())
-        legend_entry(painter, x, legend_y, level_legend, dash(levels.front().colour, Qt::DashLine));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    for (const LegendEntry& entry :
+         legend(*this, metrics, shape.plot.left(), area.right(), area.top() + lh * LEGEND_TOP)) {
+        switch (entry.mark) {
+        case Mark::right_dot:
+            legend_entry(painter, entry.at, entry.caption, dot(RIGHT_COLOUR));
+            break;
+        case Mark::left_dot:
+            legend_entry(painter, entry.at, entry.caption, dot(LEFT_COLOUR));
+            break;
+        case Mark::reference_line:
+            legend_entry(painter, entry.at, entry.caption, dash(REFERENCE_COLOUR, Qt::SolidLine));
+            break;
+        case Mark::level_line:
+            legend_entry(painter, entry.at, entry.caption, dash(levels.front().colour, Qt::DashLine));
+            break;
+        }
+    }
 
     draw_grid(painter, shape, area.left(), value_axis);
 

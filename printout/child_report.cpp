@@ -7,6 +7,7 @@
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
@@ -15,47 +16,28 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <functional>
+
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 QString text_of(const Json& object, const QString& key)
 {
     return field_text_or(object, key.toStdString(), QString());
 }
 
-void add_header(ReportSheet& sheet, const ChildReport::Input& input)
-{
-    sheet.flow.add(sheet.text(QStringLiteral("视力检查报告"), ReportStyle::font(18, true), ReportStyle::text_colour(),
-                              Qt::AlignHCenter));
-    sheet.flow.add_space(4 * sheet.mm);
-    const ReportTable table(sheet.painter, sheet.width, {0.2, 0.8}, ReportStyle::font(10));
-    const auto line = [&](const QString& caption, const QString& value) {
-        if (!value.isEmpty())
-            sheet.flow.add(table.row(QStringList{caption, value}));
-    };
-    line(QStringLiteral("姓名"), text_of(input.child, QStringLiteral("name")));
-    line(QStringLiteral("性别"), text_of(input.child, QStringLiteral("gender")));
-    const QString birthday = text_of(input.child, QStringLiteral("birthday"));
-    line(QStringLiteral("出生日期"), birthday);
-    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
-    if (age)
-        line(QStringLiteral("年龄"), age_text(age));
-    line(QStringLiteral("备注"), text_of(input.child, QStringLiteral("note")));
-    line(QStringLiteral("报告生成日期"), input.made.toString(DATE_FORMAT));
-    sheet.flow.add_space(6 * sheet.mm);
-}
+// Builds the row of a table that holds `text` under `caption`.
+using RowOf = std::function<PageFlow::Item(const QString& caption, const QString& text)>;
 
 // The longest start of `text` whose row stays within `limit`, at least one
 // character, ending after a space where that keeps a word whole.
-int fitting_length(const ReportTable& table, const QString& caption, const QString& text, const QString& unit,
-                   qreal limit)
+int fitting_length(const RowOf& row_of, const QString& caption, const QString& text, qreal limit)
 {
     int low = 1;
     int high = text.size();
     while (low < high) {
         const int middle = (low + high + 1) / 2;
-        if (table.row({{caption, 1}, {text.left(middle), 2}, {unit, 1}}).height <= limit)
+        if (row_of(caption, text.left(middle)).height <= limit)
             low = middle;
         else
             high = middle - 1;
@@ -72,14 +54,15 @@ int fitting_length(const ReportTable& table, const QString& caption, const QStri
     return low;
 }
 
-// A text too long for one page, such as long notes, as several rows of at
-// most `limit` each, broken between lines where it can be: a row taller than
-// a page would be cut off there.
-void add_text_rows(std::vector<PageFlow::Item>& rows, const ReportTable& table, const QString& caption,
-                   const QString& text, const QString& unit, qreal limit)
+// A text too long for one page, such as long notes, as several rows, the
+// first of at most `first_limit`, the others of at most `limit`, broken
+// between lines where it can be: a row taller than a page would be cut off
+// there.
+void add_text_rows(std::vector<PageFlow::Item>& rows, const RowOf& row_of, const QString& caption,
+                   const QString& text, qreal first_limit, qreal limit)
 {
-    const PageFlow::Item whole = table.row({{caption, 1}, {text, 2}, {unit, 1}});
-    if (whole.height <= limit) {
+    const PageFlow::Item whole = row_of(caption, text);
+    if (whole.height <= first_limit) {
         rows.push_back(whole);
         return;
     }
@@ -88,25 +71,61 @@ void add_text_rows(std::vector<PageFlow::Item>& rows, const ReportTable& table, 
     bool first = true;
     while (!rest.isEmpty()) {
         const QString shown_caption = first ? caption : continued;
+        const qreal room = first ? first_limit : limit;
         // Whole lines as long as they fit, else as much of the line as fits.
         int end = 0;
         for (int next = rest.indexOf(QLatin1Char('\n')); ;
              next = rest.indexOf(QLatin1Char('\n'), next + 1)) {
             const int candidate = next < 0 ? rest.size() : next;
-            if (table.row({{shown_caption, 1}, {rest.left(candidate), 2}, {unit, 1}}).height > limit)
+            if (row_of(shown_caption, rest.left(candidate)).height > room)
                 break;
             end = candidate;
             if (next < 0)
                 break;
         }
         if (end == 0)
-            end = fitting_length(table, shown_caption, rest, unit, limit);
-        rows.push_back(table.row({{shown_caption, 1}, {rest.left(end), 2}, {unit, 1}}));
+            end = fitting_length(row_of, shown_caption, rest, room);
+        rows.push_back(row_of(shown_caption, rest.left(end)));
         rest = rest.mid(end);
         if (rest.startsWith(QLatin1Char('\n')))
             rest.remove(0, 1);
         first = false;
     }
+}
+
+void add_header(ReportSheet& sheet, const ChildReport::Input& input)
+{
+    sheet.flow.add(sheet.text(QStringLiteral("视力检查报告"), ReportStyle::font(18, true), ReportStyle::text_colour(),
+                              Qt::AlignHCenter));
+    sheet.flow.add_space(4 * sheet.mm);
+    const ReportTable table(sheet.painter, sheet.width, {0.2, 0.8}, ReportStyle::font(10));
+    const RowOf row_of = [&table](const QString& caption, const QString& value) {
+        return table.row(QStringList{caption, value});
+    };
+    const qreal page = sheet.flow.page_height();
+    // A note of any length, or a name typed that long, continues on the next
+    // pages as the exam notes do; the first part fills what is left of this
+    // page unless that is too little to start on.
+    const auto line = [&](const QString& caption, const QString& value) {
+        if (value.isEmpty())
+            return;
+        const qreal left = sheet.flow.room_left();
+        const qreal first_limit = left >= 3 * row_of(caption, QStringLiteral("0")).height ? left : page;
+        std::vector<PageFlow::Item> rows;
+        add_text_rows(rows, row_of, caption, value, first_limit, page);
+        for (const PageFlow::Item& row : rows)
+            sheet.flow.add(row);
+    };
+    line(QStringLiteral("姓名"), text_of(input.child, QStringLiteral("name")));
+    line(QStringLiteral("性别"), text_of(input.child, QStringLiteral("gender")));
+    const QString birthday = text_of(input.child, QStringLiteral("birthday"));
+    line(QStringLiteral("出生日期"), birthday);
+    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
+    if (age)
+        line(QStringLiteral("年龄"), age_text(age));
+    line(QStringLiteral("备注"), text_of(input.child, QStringLiteral("note")));
+    line(QStringLiteral("报告生成日期"), input.made.toString(DATE_FORMAT));
+    sheet.flow.add_space(6 * sheet.mm);
 }
 
 // The rows of one examination in the record form's order: a pair of eyes on
@@ -125,8 +144,12 @@ std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Rec
         QString value = text_of(record, field.key);
         if (field.kind == RecordSchema::Field::Kind::choice && value == field.choices.value(0))
             value.clear();
+        const QString unit = field.unit;
+        const RowOf row_of = [&table, &unit](const QString& caption, const QString& text) {
+            return table.row({{caption, 1}, {text, 2}, {unit, 1}});
+        };
         if (!value.isEmpty())
-            add_text_rows(rows, table, field.caption, value, field.unit, limit);
+            add_text_rows(rows, row_of, field.caption, value, limit, limit);
     }
     return rows;
 }

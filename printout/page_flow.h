@@ -43,6 +43,8 @@ public:
     };
     const std::vector<std::vector<Placed>>& pages() const { return pages_; }
     qreal page_height() const { return page_height_; }
+    // Room left below on the page being filled.
+    qreal room_left() const { return left(); }
 
 private:
     void place(const Item& item);

@@ -2,10 +2,12 @@
 
 #include "printout/report_style.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -23,6 +25,21 @@ QFont bold(QFont font)
     return font;
 }
 
+qreal cell_padding(const QPaintDevice& device)
+{
+    return ReportStyle::mm(device, 1.2);
+}
+
+// The widest line of `text`, with the cell's padding on both sides.
+qreal widest_line(const QFontMetricsF& metrics, const QString& text, qreal padding)
+{
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // A little room for rounding on the device, lest the last character wrap.
+    return widest * 1.01 + 2 * padding + 1;
+}
+
 } // namespace
 
 ReportTable::ReportTable(QPainter& painter, qreal width, std::vector<qreal> shares, QFont font)
@@ -30,8 +47,38 @@ ReportTable::ReportTable(QPainter& painter, qreal width, std::vector<qreal> shar
     , width_(width)
     , shares_(std::move(shares))
     , font_(std::move(font))
-    , padding_(ReportStyle::mm(*painter.device(), 1.2))
+    , padding_(cell_padding(*painter.device()))
 {
+}
+
+std::vector<qreal> ReportTable::fitted_shares(QPainter& painter, qreal width, const QFont& font,
+                                              const QStringList& header, const QList<QStringList>& rows)
+{
+    const qreal padding = cell_padding(*painter.device());
+    const QFontMetricsF header_metrics(bold(font), painter.device());
+    const QFontMetricsF cell_metrics(font, painter.device());
+    const int columns = header.size();
+    std::vector<qreal> least(columns);
+    std::vector<qreal> wished(columns);
+    for (int column = 0; column < columns; ++column) {
+        least[column] = widest_line(header_metrics, header[column], padding);
+        wished[column] = least[column];
+        for (const QStringList& row : rows)
+            wished[column] = std::max(wished[column], widest_line(cell_metrics, row.value(column), padding));
+    }
+    const qreal least_total = std::accumulate(least.begin(), least.end(), qreal(0));
+    const qreal wished_total = std::accumulate(wished.begin(), wished.end(), qreal(0));
+    if (columns == 0 || least_total > width)
+        return {};
+    std::vector<qreal> shares(columns);
+    for (int column = 0; column < columns; ++column) {
+        qreal column_width = wished[column] + (width - wished_total) / columns;
+        if (wished_total > width) // cells wider than the page share what the headers leave
+            column_width = least[column] + (wished[column] - least[column]) * (width - least_total)
+                / (wished_total - least_total);
+        shares[column] = column_width / width;
+    }
+    return shares;
 }
 
 std::vector<ReportTable::PlacedCell> ReportTable::layout(const std::vector<Cell>& cells) const

@@ -3,6 +3,7 @@
 #include "printout/page_flow.h"
 
 #include <QFont>
+#include <QList>
 #include <QStringList>
 
 #include <vector>
@@ -21,6 +22,14 @@ public:
         QString text;
         int span = 1; // columns it covers
     };
+
+    // Shares sized from what the columns hold: every line of a header as
+    // wide as it is in bold, so that no header breaks inside a word, and the
+    // cells as wide as their widest line where the width allows; what is
+    // left over goes to every column alike. Empty when the headers alone do
+    // not fit in `width`.
+    static std::vector<qreal> fitted_shares(QPainter& painter, qreal width, const QFont& font,
+                                            const QStringList& header, const QList<QStringList>& rows);
 
     PageFlow::Item row(const std::vector<Cell>& cells, bool header = false) const;
     // One cell a column.

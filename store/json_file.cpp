@@ -1,6 +1,8 @@
 #include "store/json_file.h"
 
 #include "store/json_layout.h"
+#include "store/json_tree_builder.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -8,11 +10,6 @@
 #include <QTextCodec>
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 bool is_valid_utf8(const QByteArray& bytes)
 {
@@ -54,21 +51,6 @@ bool only_white_space(const QByteArray& bytes)
 // would otherwise exhaust the stack.
 constexpr int MAX_NESTING = 100;
 
-// Thrown from the parser's callback at the first "[" or "{" nested deeper
-// than MAX_NESTING, so that the depth is checked as the file is read and a
-// deep file costs no more than its first MAX_NESTING levels.
-struct NestedTooDeep {
-};
-
-bool check_nesting(int depth, Json::parse_event_t event, const Json& /*parsed*/)
-{
-    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-    // `depth` counts the containers already open around this one.
-    if (opens && depth >= MAX_NESTING)
-        throw NestedTooDeep();
-    return true;
-}
-
 // The offset of the first "[" or "{" nested deeper than MAX_NESTING, or -1.
 // Brackets within strings do not count.
 int too_deep_at(const QByteArray& bytes)
@@ -99,7 +81,7 @@ int too_deep_at(const QByteArray& bytes)
 {
     const auto where = line_and_column(content, too_deep_at(content));
     throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列起嵌套超过 %4 层")
-                         .arg(shown(path))
+                         .arg(shown_path(path))
                          .arg(where.first)
                          .arg(where.second)
                          .arg(MAX_NESTING));
@@ -113,12 +95,12 @@ int too_deep_at(const QByteArray& bytes)
     if (too_deep_at(content) >= 0)
         throw_too_deep(content, path);
     if (!is_valid_utf8(content))
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown_path(path)));
     if (offset < 0)
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown_path(path)));
     const auto where = line_and_column(content, offset);
     throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列不是有效的 JSON")
-                         .arg(shown(path))
+                         .arg(shown_path(path))
                          .arg(where.first)
                          .arg(where.second));
 }
@@ -146,11 +128,9 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         throw_corrupt(content, path, nul);
     Json root;
     try {
-        root = Json::parse(content.constBegin(), content.constEnd(),
-                           [&members](int depth, Json::parse_event_t event, Json& parsed) {
-                               return check_nesting(depth, event, parsed) && members.keeps(depth, event, parsed);
-                           });
-    } catch (const NestedTooDeep&) {
+        JsonTreeBuilder builder(root, members, MAX_NESTING);
+        Json::sax_parse(content.constBegin(), content.constEnd(), &builder);
+    } catch (const JsonTreeBuilder::NestedTooDeep&) {
         throw_too_deep(content, path);
     } catch (const Json::parse_error& error) {
         // The library counts from 1 and points just past the offending byte.
@@ -160,7 +140,7 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
     }
 
     if (!root.is_array())
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown_path(path)));
     for (std::size_t i = 0; i < root.size(); ++i) {
         const Json& element = root[i];
         QString problem;
@@ -169,7 +149,7 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         else if (check)
             problem = check(element);
         if (!problem.isEmpty())
-            throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown(path)).arg(i + 1).arg(problem));
+            throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown_path(path)).arg(i + 1).arg(problem));
     }
     return root;
 }

@@ -9,12 +9,7 @@ MemberFilter::MemberFilter(std::vector<std::string> keys)
 {
 }
 
-bool MemberFilter::keeps(int depth, Json::parse_event_t event, const Json& parsed) const
+bool MemberFilter::keeps(const std::string& key) const
 {
-    // Depth 2 is inside an element of the array: its member names.
-    constexpr int ELEMENT_MEMBER = 2;
-    if (all_ || event != Json::parse_event_t::key || depth != ELEMENT_MEMBER)
-        return true;
-    const std::string& key = parsed.get_ref<const std::string&>();
-    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+    return all_ || std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -13,16 +11,14 @@
 // members erased.
 class MemberFilter {
 public:
-    using Json = nlohmann::ordered_json;
-
     // Keeps every member.
     MemberFilter() = default;
     // Keeps only the members named `keys`.
     explicit MemberFilter(std::vector<std::string> keys);
 
-    // For the parser's callback: false for a member of an element of the
-    // array that is dropped, so the parser builds nothing for it.
-    bool keeps(int depth, Json::parse_event_t event, const Json& parsed) const;
+    bool keeps_all() const { return all_; }
+    // Whether a member of an element of the array named `key` is kept.
+    bool keeps(const std::string& key) const;
 
 private:
     std::vector<std::string> keys_;

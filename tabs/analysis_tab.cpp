@@ -147,21 +147,25 @@ void MainWindow::load_analysis(const QString& analysis_type)
         return;
     }
     std::vector<Record> records;
-    try {
-        const std::optional<Child> child =
-            first_child_named(ChildManager::get_children(), analysis_child_combo->currentText());
+    const auto read_records = [&records](const std::optional<Child>& child) {
         if (child)
             records = RecordManager::get_records(field_text_or(*child, "id", QString()));
-    } catch (const StoreError& error) {
+    };
+    const auto failed = [this, &show_no_data](const StoreError& error) {
         show_no_data();
         show_error(error.description());
+    };
+    if (!with_selected_child(analysis_child_combo, read_records, failed))
         return;
-    }
     if (records.empty()) {
         show_no_data();
         return;
     }
 
+    // Not ExamOrder, which the growth report, the PDF and the CSV share: this
+    // tab has always charted by date and time joined as text, and its labels
+    // and "最近检查"/"最早检查" keep that order, so here an unreadable date
+    // sorts among the others by its characters and an empty one comes first.
     std::vector<std::pair<std::string, const Record*>> ordered;
     ordered.reserve(records.size());
     for (const Record& record : records)

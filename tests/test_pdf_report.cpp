@@ -1,5 +1,8 @@
 // The PDF report: its text can be found and copied, its fonts travel with it,
 // and a page break never cuts a table row.
+#include "compute/growth_text.h"
+#include "growth_view/age_chart.h"
+#include "growth_view/growth_table.h"
 #include "printout/child_report.h"
 #include "printout/page_flow.h"
 #include "printout/pdf_report.h"
@@ -11,9 +14,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QTest>
 
 namespace {
@@ -54,6 +60,61 @@ struct FixtureReport {
     QString pdf;
 };
 
+// A child born 2014-01-01 with `count` exams half a year apart from the age
+// of `first_age` on, each with sphere, cylinder and axial length of both
+// eyes, and the note `note`; the report on it as on 2026-12-24.
+struct GrowingChild {
+    GrowingChild(int count, double first_age, const QString& note = QString())
+    {
+        QString registry = QStringLiteral(R"([{"id": "g", "name": "成长", "gender": "女", "birthday": "2014-01-01", "note": "%1"}])")
+                               .arg(note);
+        write_data_file(QStringLiteral("children.json"), registry.toUtf8());
+        QByteArray records = "[";
+        for (int i = 0; i < count; ++i) {
+            const QDate date = QDate(2014, 1, 1).addDays(qRound((first_age + 0.5 * i) * 365.25));
+            records += QByteArray(i ? "," : "") + "{\"date\": \"" + date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8()
+                + "\", \"naked_right\": \"4.8\", \"naked_left\": \"4.9\", \"sphere_right\": \"-"
+                + QByteArray::number(0.25 * i, 'f', 2) + "\", \"cylinder_right\": \"-0.25\", \"sphere_left\": \"-"
+                + QByteArray::number(0.2 * i, 'f', 2) + "\", \"cylinder_left\": \"-0.50\", \"axl_right\": \""
+                + QByteArray::number(23.0 + 0.15 * i, 'f', 2) + "\", \"axl_left\": \""
+                + QByteArray::number(22.9 + 0.12 * i, 'f', 2) + "\", \"id\": \"" + QByteArray::number(i) + "\"}";
+        }
+        write_data_file(QStringLiteral("records_g.json"), records + "]");
+        pdf = out.filePath(QStringLiteral("成长.pdf"));
+        PdfReport::write(pdf, ChildReport::read(QStringLiteral("g"), QDate(2026, 12, 24)));
+    }
+
+    TempDataDir dir;
+    QTemporaryDir out;
+    QString pdf;
+};
+
+// Whether every pixel of `image` outside `inside` is white.
+bool blank_outside(const QImage& image, const QRect& inside, QString* where)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (inside.contains(x, y))
+                continue;
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 245 || qGreen(pixel) < 245 || qBlue(pixel) < 245) {
+                *where = QStringLiteral("(%1, %2)").arg(x).arg(y);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Lines of `text` with no white space, as pdftotext gives them or not.
+QStringList compact_lines(const QString& text)
+{
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n')))
+        lines.append(line.remove(QRegularExpression(QStringLiteral("\\s"))));
+    return lines;
+}
+
 } // namespace
 
 class TestPdfReport : public QObject {
@@ -75,7 +136,7 @@ private slots:
               QStringLiteral("中央角膜厚度(CCT)"), QStringLiteral("μm"), QStringLiteral("第二行"),
               // The growth part: age, table, chart, assessment, next check and sources.
               QStringLiteral("10岁9个月"), QStringLiteral("成长概况"), QStringLiteral("4.6 (0.4)"),
-              QStringLiteral("眼轴长度曲线"), QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"), QStringLiteral("变化评估"),
+              QStringLiteral("眼轴与等效球镜曲线"), QStringLiteral("非近视儿童平均眼轴 (Yii 2023)"), QStringLiteral("变化评估"),
               QStringLiteral("眼轴增长快于同龄非近视儿童"), QStringLiteral("2024-12-02"),
               QStringLiteral("已超过建议检查时间"), QStringLiteral("参考依据"), QStringLiteral("GB/T 11533"),
               QStringLiteral("本报告仅供参考，不能代替医生的诊断。")})
@@ -124,9 +185,170 @@ private slots:
         PdfReport::write(pdf, ChildReport::read(QStringLiteral("c"), QDate(2026, 12, 24)));
         const QString text = pdf_text(pdf);
         QVERIFY2(text.contains(QStringLiteral("没有可用的出生日期")), qPrintable(text));
-        QVERIFY(!text.contains(QStringLiteral("眼轴长度曲线")));
+        QVERIFY(!text.contains(QStringLiteral("眼轴与等效球镜曲线")));
         QVERIFY(text.contains(QStringLiteral("2024-05-06")));
         QVERIFY(text.contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    // A chart paints inside the rectangle it is given, nothing past it: not
+    // a tick beyond the last age, not a legend wider than a half page.
+    void a_chart_draws_nothing_outside_its_area_data()
+    {
+        QTest::addColumn<double>("first_age");
+        QTest::addColumn<double>("last_age");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("with_levels");
+        QTest::newRow("odd first year, two-year ticks") << 5.3 << 13.6 << 900 << false;
+        QTest::newRow("ages 3 to 12") << 3.2 << 11.8 << 900 << false;
+        QTest::newRow("even years") << 6.4 << 12.9 << 900 << false;
+        QTest::newRow("half a page, levels and reference") << 5.3 << 13.6 << 420 << true;
+        QTest::newRow("narrow") << 7.0 << 9.0 << 300 << true;
+    }
+
+    void a_chart_draws_nothing_outside_its_area()
+    {
+        QFETCH(double, first_age);
+        QFETCH(double, last_age);
+        QFETCH(int, width);
+        QFETCH(bool, with_levels);
+        AgeChart chart;
+        chart.title = QStringLiteral("眼轴长度随年龄的变化");
+        chart.value_axis = QStringLiteral("眼轴 (mm)");
+        chart.right = {{first_age, 23.0}, {(first_age + last_age) / 2, 23.6}, {last_age, 24.4}};
+        chart.left = {{first_age, 22.9}, {last_age, 24.1}};
+        for (double age = 6; age <= 18; age += 0.5)
+            chart.reference.push_back({age, 22.5 + 0.08 * (age - 6)});
+        chart.reference_name = QStringLiteral("非近视儿童平均眼轴 (Yii 2023)");
+        if (with_levels) {
+            chart.levels = {{23.0, QStringLiteral("近视"), QColor(0xe7, 0x4c, 0x3c)}};
+            chart.level_legend = QStringLiteral("近视界值 SE ≤ -0.50 D");
+        }
+        QImage image(width + 200, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QRect area(100, 100, width, 300);
+        {
+            QPainter painter(&image);
+            chart.paint(painter, area);
+        }
+        QString where;
+        QVERIFY2(blank_outside(image, area, &where), qPrintable(where));
+    }
+
+    void the_growth_table_headers_never_break_inside_a_word()
+    {
+        REQUIRE_POPPLER();
+        const GrowingChild child(9, 6.4);
+        const QStringList lines = compact_lines(pdf_text(child.pdf));
+        for (const QString& header : growth_table_headers()) {
+            for (QString line : header.split(QLatin1Char('\n'))) {
+                line.remove(QLatin1Char(' '));
+                bool whole = false;
+                for (const QString& printed : lines)
+                    whole = whole || printed.contains(line);
+                QVERIFY2(whole, qPrintable(line + QStringLiteral(" broken in:\n") + lines.join(QLatin1Char('\n'))));
+            }
+        }
+    }
+
+    void the_spherical_equivalent_chart_stands_beside_the_axial_one()
+    {
+        REQUIRE_POPPLER();
+        const GrowingChild child(9, 6.4);
+        const QString text = pdf_text(child.pdf);
+        QVERIFY2(text.contains(QStringLiteral("眼轴长度随年龄的变化")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("等效球镜随年龄的变化")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("近视界值")));
+        // Side by side: both charts' titles on one page, the same height.
+        for (int page = 1; page <= pdf_page_count(child.pdf); ++page) {
+            const QString on_page = pdf_text(child.pdf, page);
+            QCOMPARE(on_page.contains(QStringLiteral("眼轴长度随年龄的变化")),
+                     on_page.contains(QStringLiteral("等效球镜随年龄的变化")));
+        }
+    }
+
+    // Every page keeps its margins clear: what is drawn stays on the page
+    // the printer prints, footer included.
+    void nothing_is_drawn_in_the_margins_data()
+    {
+        QTest::addColumn<double>("first_age");
+        QTest::newRow("from 5 years 4 months") << 5.3;
+        QTest::newRow("from 3 years 2 months") << 3.2;
+        QTest::newRow("from 6 years 5 months") << 6.4;
+    }
+
+    void nothing_is_drawn_in_the_margins()
+    {
+        REQUIRE_POPPLER();
+        QFETCH(double, first_age);
+        const GrowingChild child(17, first_age);
+        const int pages = pdf_page_count(child.pdf);
+        QVERIFY(pages > 1);
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = pdf_page_image(child.pdf, page, 100);
+            QCOMPARE(image.size(), QSize(827, 1170));
+            // The margins of 15 mm left, right and top and 12 mm at the bottom,
+            // less a pixel for the rounding of the page.
+            const double dots = 100 / 25.4;
+            const QRect body(QPoint(qFloor(15 * dots) - 1, qFloor(15 * dots) - 1),
+                             QPoint(qCeil((210 - 15) * dots) + 1, qCeil((297 - 12) * dots) + 1));
+            QString where;
+            QVERIFY2(blank_outside(image, body, &where), qPrintable(QStringLiteral("page %1 at %2").arg(page).arg(where)));
+        }
+    }
+
+    // The child's note, however long, reaches the file whole and in order,
+    // continued on the next page as the exam notes are.
+    void a_long_child_note_is_printed_whole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000 characters") << 3000;
+        QTest::newRow("9,000 characters") << 9000;
+    }
+
+    void a_long_child_note_is_printed_whole()
+    {
+        REQUIRE_POPPLER();
+        QFETCH(int, length);
+        // Characters the rest of the report never uses, so that picking them
+        // out of the whole text gives back the note alone.
+        QString note;
+        for (int i = 0; i < length; ++i)
+            note += QChar(0x4E58 + i % 40);
+        const GrowingChild child(2, 8.0, note);
+        QString printed;
+        for (const QChar c : pdf_text(child.pdf)) {
+            if (c.unicode() >= 0x4E58 && c.unicode() < 0x4E58 + 40)
+                printed += c;
+        }
+        QCOMPARE(printed.size(), note.size());
+        QCOMPARE(printed, note);
+        QVERIFY(pdf_text(child.pdf, 2).contains(QStringLiteral("备注（续）")));
+        QVERIFY(pdf_text(child.pdf).contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
+    }
+
+    // However many exams push it down the page, the list of sources is never
+    // parted from its title nor split across two pages.
+    void the_sources_stay_on_one_page()
+    {
+        REQUIRE_POPPLER();
+        const QString last_words =
+            QString(reference_sources().constLast()).remove(QRegularExpression(QStringLiteral("\\s"))).right(8);
+        for (int exams = 2; exams <= 32; exams += 2) {
+            const GrowingChild child(exams, 6.0);
+            int title_page = 0;
+            int last_source_page = 0;
+            for (int page = 1; page <= pdf_page_count(child.pdf); ++page) {
+                const QString text = QString(pdf_text(child.pdf, page)).remove(QRegularExpression(QStringLiteral("\\s")));
+                if (text.contains(QStringLiteral("参考依据")))
+                    title_page = page;
+                if (text.contains(last_words))
+                    last_source_page = page;
+            }
+            QVERIFY2(title_page > 0, qPrintable(QString::number(exams)));
+            QVERIFY2(title_page == last_source_page,
+                     qPrintable(QStringLiteral("%1 exams: title on page %2, last source on page %3")
+                                    .arg(exams).arg(title_page).arg(last_source_page)));
+        }
     }
 
     void fonts_are_embedded()
@@ -161,9 +383,12 @@ private slots:
             // pdftotext drops the spaces between the Chinese and the digits.
             QVERIFY2(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("第%1/%2页").arg(page).arg(pages)),
                      qPrintable(text));
+            // A page that does not open with the next exam continues one.
+            const QString first_line = text.trimmed().section(QLatin1Char('\n'), 0, 0);
+            const bool opens_an_exam = first_line.contains(QStringLiteral("次检查")) && !first_line.contains(QStringLiteral("（续）"));
             if (!first_exam_page && text.contains(QStringLiteral("第 1 次检查")))
                 first_exam_page = page;
-            else if (first_exam_page && page < pages)
+            else if (first_exam_page && page < pages && !opens_an_exam)
                 QVERIFY2(text.contains(QStringLiteral("（续）")) && text.contains(QStringLiteral("项目")), qPrintable(text));
         }
         QVERIFY(first_exam_page > 0);

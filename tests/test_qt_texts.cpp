@@ -141,6 +141,9 @@ private slots:
 
     void the_print_dialog_speaks_chinese()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the print dialog is the system's own on Windows, in the system's language");
+#endif
         TempDataDir dir;
         write_export_fixture();
         MainWindow window;

@@ -103,6 +103,12 @@ std::vector<std::pair<const char*, QByteArray>> probes()
         {"objects inside an object element",
          QByteArray(R"([{"id":"1","date":{"date":"inner","notes":"x"}}])")},
         {"trailing text", generated_records(3) + "x"},
+        {"many members, kept names again past the first few", [] {
+             QByteArray text = R"([{"date":"first")";
+             for (int i = 0; i < 300; ++i)
+                 text += ",\"x" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+             return text + R"(,"naked_left":"5.0","date":"last","x7":{"date":"inner"},"id":"1"}])";
+         }()},
     };
 }
 #else
