@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "compute/exam_order.h"
 #include "compute/growth.h"
+#include "compute/stored_date.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
 #include "store/field_text.h"
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 namespace {
 
@@ -105,6 +107,58 @@ private slots:
         QCOMPARE(sorted, EXPECTED);
     }
 
+    // The dates and times are read as Qt reads their formats, for every
+    // text of digits, and strictly where Qt lets a sign through.
+    void reads_dates_and_times_as_stored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("as_qt");
+        for (const char* text : {"2023-01-01", "2024-02-29", "2023-02-29", "2023-02-30", "2023-13-01", "2023-00-10",
+                                 "0000-01-01", "0001-01-01", "9999-12-31", "2023-1-01", " 2023-01-01", "2023-01-01 ",
+                                 "2023/01/01", "２０２３-01-01", "", "-999-01-01"})
+            QTest::newRow(text) << QString::fromUtf8(text) << true;
+        QTest::newRow("a sign Qt lets through") << QStringLiteral("2023-01-+1") << false;
+        QTest::newRow("a sign before the year") << QStringLiteral("+999-01-01") << false;
+    }
+
+    void reads_dates_and_times_as_stored()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, as_qt);
+        const QDate qt = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (as_qt)
+            QCOMPARE(stored_date(text), qt);
+        else
+            QVERIFY(!stored_date(text).isValid() && qt.isValid());
+    }
+
+    void reads_times_as_stored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minute");
+        QTest::newRow("morning") << "09:30" << 570;
+        QTest::newRow("midnight") << "00:00" << 0;
+        QTest::newRow("last minute") << "23:59" << 1439;
+        QTest::newRow("one hour digit") << "9:30" << -1;
+        QTest::newRow("24 hours") << "24:00" << -1;
+        QTest::newRow("60 minutes") << "09:60" << -1;
+        QTest::newRow("seconds") << "09:30:00" << -1;
+        QTest::newRow("space") << " 09:30" << -1;
+        QTest::newRow("sign") << "+9:30" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+
+    void reads_times_as_stored()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minute);
+        QCOMPARE(stored_minute_of_day(text).value_or(-1), minute);
+        if (!text.contains(QLatin1Char('+'))) {
+            const QTime qt = QTime::fromString(text, QStringLiteral("HH:mm"));
+            QCOMPARE(qt.isValid() ? qt.hour() * 60 + qt.minute() : -1, minute);
+        }
+    }
+
     void the_growth_computation_follows_it()
     {
         const Fixture fixture;
@@ -147,16 +201,20 @@ private slots:
         const QString text = pdf_text(pdf);
         // The growth table, then the exams one by one.
         QCOMPARE(axial_lengths_in(text), EXPECTED + EXPECTED);
-        // The headings of the exams number them in the same order.
+        // The headings of the exams number them in the same order. Read as
+        // laid out, a heading's date and time stay on its line whatever order
+        // the text was drawn in (it differs between the Windows and Linux builds).
         QStringList headings;
-        const QRegularExpression heading(QStringLiteral("第 (\\d) 次检查\\s+([-0-9]*) ?([0-9:]*)"));
-        for (auto match = heading.globalMatch(text); match.hasNext();) {
+        const QString laid_out =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QRegularExpression heading(QStringLiteral("第 (\\d) 次检查 *([-0-9]{10})? *([0-9:]*)"));
+        for (auto match = heading.globalMatch(laid_out); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
             headings << found.captured(1) + QLatin1Char(' ') + found.captured(2) + QLatin1Char(' ') + found.captured(3);
         }
         QCOMPARE(headings, QStringList({"1 2022-01-01 12:00", "2 2023-05-01 ", "3 2023-05-01 9:30", "4 2023-05-01 09:00",
                                         "5 2023-05-01 10:00", "6 2023-05-01 10:00", "7  ", "8 2023-02-30 08:00",
-                                        "9  "}));
+                                        "9  07:00"}));
     }
 
     void the_csv_follows_it()
