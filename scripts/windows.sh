@@ -209,6 +209,18 @@ prepare_wine() {
     "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$font" /t REG_SZ \
       /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
   done
+  # The program asks for Microsoft YaHei (微软雅黑), which every Windows 10
+  # and 11 has and Wine has not. Without it Qt is handed another font of this
+  # machine, DejaVu Math TeX Gyre, whose lines at 96 dpi are several times as
+  # tall as its letters: the tab bar grew twice as tall as at 120 dpi and the
+  # current tab's focus frame stood upright. A FontSubstitutes entry does not
+  # help (Qt picks among the families Windows lists before Windows would
+  # substitute one); a Wine replacement is such a listed family, so the
+  # Chinese font of this machine stands in under that name. Only Wine needs it.
+  for font in 'Microsoft YaHei' 微软雅黑; do
+    "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ \
+      /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+  done
   # 96 dpi (100 %), whatever a run before left.
   set_dpi 96
 }

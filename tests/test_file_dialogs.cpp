@@ -44,11 +44,14 @@ QByteArray read_file(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+#ifdef Q_OS_UNIX
+// Only the faulty-disk cases write a file of their own, and they need Unix.
 bool write_file(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+#endif
 
 // The export fixture's data beside a folder of the test's own, and the main
 // window on it, as a new start of the program makes it.
