@@ -1,7 +1,8 @@
 #include "app/data_location.h"
 
-#include "ui/plain_message_box.h"
 #include "store/data_dir.h"
+#include "store/shown_path.h"
+#include "ui/plain_message_box.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ bool DataLocation::create(const QString& path, QString* reason)
     QFileInfo blocker(path);
     while (!blocker.exists() && blocker.absoluteFilePath() != blocker.absolutePath())
         blocker = QFileInfo(blocker.absolutePath());
-    const QString where = QDir::toNativeSeparators(blocker.absoluteFilePath());
+    const QString where = shown_path(blocker.absoluteFilePath());
     if (blocker.exists() && !blocker.isDir())
         *reason = QStringLiteral("“%1” 是一个文件，不是文件夹").arg(where);
     else if (blocker.exists() && !blocker.isWritable())
@@ -45,6 +46,6 @@ bool DataLocation::prepare(const QString& path)
     QString reason;
     if (create(path, &reason))
         return true;
-    PlainMessageBox::critical(nullptr, QStringLiteral("无法创建数据目录 “%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+    PlainMessageBox::critical(nullptr, QStringLiteral("无法创建数据目录 “%1”：%2").arg(shown_path(path), reason));
     return false;
 }

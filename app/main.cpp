@@ -6,6 +6,7 @@
 #include "app/qt_translation.h"
 #include "app/window_fit.h"
 #include "store/data_dir.h"
+#include "store/shown_path.h"
 #include "ui/plain_message_box.h"
 #include "ui/program_icon.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char* argv[])
     if (!lock.acquire()) {
         PlainMessageBox::notice(nullptr, QStringLiteral("Kelvaro 已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
                                                         "同一份数据一次只能在一个窗口中修改。")
-                                             .arg(QDir::toNativeSeparators(DATA_DIR)));
+                                             .arg(shown_path(DATA_DIR)));
         return 0;
     }
     MainWindow window;

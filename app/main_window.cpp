@@ -5,6 +5,7 @@
 #include "store/field_text.h"
 #include "store/store_error.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -177,6 +178,22 @@ void MainWindow::update_last_record()
                                + QLatin1Char('\n') + QStringLiteral("球镜: 右") + shown("sphere_right")
                                + QStringLiteral(" / 左") + shown("sphere_left"));
     last_record_label->setStyleSheet(QStringLiteral("padding: 15px; color: #333;"));
+}
+
+bool MainWindow::with_selected_child(const QComboBox* selector,
+                                     const std::function<void(const std::optional<Child>&)>& use,
+                                     const std::function<void(const StoreError&)>& failed)
+{
+    try {
+        use(first_child_named(ChildManager::get_children(), selector->currentText()));
+        return true;
+    } catch (const StoreError& error) {
+        if (failed)
+            failed(error);
+        else
+            show_error(error.description());
+        return false;
+    }
 }
 
 std::optional<Child> MainWindow::first_child_named(const std::vector<Child>& children, const QString& name)

@@ -8,10 +8,12 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 class ChartWidget;
 class QComboBox;
+class StoreError;
 class QLabel;
 class QMenu;
 class QTableWidget;
@@ -79,6 +81,12 @@ private:
     void refill_child_selectors(const std::vector<Child>& children);
     // The first child in registry order whose name is `name`.
     static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
+    // Runs `use` on the child `selector` names, read afresh from the registry
+    // (nothing when no child has that name). A store failure on the way, in
+    // `use` too, ends it and goes to `failed`, by default the "错误" box; the
+    // result says whether `use` ran to its end.
+    bool with_selected_child(const QComboBox* selector, const std::function<void(const std::optional<Child>&)>& use,
+                             const std::function<void(const StoreError&)>& failed = {});
     void show_error(const QString& text) { errors.report(text); }
 
     // The menu "查看" and what it opens; the "文件" menu goes before it.

@@ -10,13 +10,14 @@ void MainWindow::init_file_menu()
 {
     FileMenu::Hooks hooks;
     // Reports start with the child the analysis tab shows.
+    // A registry that cannot be read gives none: the export reads it again and says why.
     hooks.current_child_id = [this]() {
-        try {
-            const auto child = first_child_named(ChildManager::get_children(), analysis_child_combo->currentText());
-            return child ? field_text_or(*child, "id", QString()) : QString();
-        } catch (const StoreError&) {
-            return QString();
-        }
+        QString id;
+        with_selected_child(
+            analysis_child_combo,
+            [&id](const std::optional<Child>& child) { id = child ? field_text_or(*child, "id", QString()) : QString(); },
+            [](const StoreError&) {});
+        return id;
     };
     hooks.reload = [this]() { load_children(); };
     FileMenu::install(this, hooks, view_menu);

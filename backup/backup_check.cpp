@@ -2,6 +2,7 @@
 
 #include "backup/backup_manifest.h"
 #include "backup/data_damage.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -9,11 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // The files in `folder` named like data files (children.json,
 // records_*.json, whatever the id) that `entries` leave out.
@@ -59,7 +55,7 @@ CheckedBackup BackupCheck::read(const QString& folder)
     const QString manifest_path = dir.filePath(BackupManifest::FILE_NAME);
     if (!QFileInfo(manifest_path).exists())
         throw StoreError(QStringLiteral("文件夹 “%1” 不是 Kelvaro 的备份：其中没有清单文件 %2")
-                             .arg(shown(folder), BackupManifest::FILE_NAME));
+                             .arg(shown_path(folder), BackupManifest::FILE_NAME));
     const auto entries = BackupManifest::parse(WholeFile::read(manifest_path), manifest_path);
     CheckedBackup backup;
     for (const BackupManifest::Entry& entry : entries) {
@@ -67,7 +63,7 @@ CheckedBackup BackupCheck::read(const QString& folder)
         DataFile file{entry.name, WholeFile::read(path)};
         if (!BackupManifest::matches(entry, file.bytes))
             throw StoreError(QStringLiteral("备份文件 “%1” 与清单不符（大小或 SHA-256 校验值不同），备份可能已损坏或被改动")
-                                 .arg(shown(path)));
+                                 .arg(shown_path(path)));
         const QString damage = DataDamage::of(file, path);
         if (!damage.isEmpty())
             backup.damaged.push_back({file.name, damage});

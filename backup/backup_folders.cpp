@@ -1,6 +1,7 @@
 #include "backup/backup_folders.h"
 
 #include "backup/backup_manifest.h"
+#include "store/date_formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ struct Found {
 QDateTime BackupFolders::moment_of(const QString& name)
 {
     const QRegularExpressionMatch match = name_pattern().match(name);
-    return match.hasMatch() ? QLocale::c().toDateTime(match.captured(1), QStringLiteral("yyyyMMdd-HHmmss")) : QDateTime();
+    return match.hasMatch() ? QLocale::c().toDateTime(match.captured(1), NAME_STAMP_FORMAT) : QDateTime();
 }
 
 bool BackupFolders::is_pre_restore(const QString& name)

@@ -1,14 +1,12 @@
 #include "backup/backup_manifest.h"
 
+#include "store/json.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSet>
-
-using Json = nlohmann::ordered_json;
 
 const QString BackupManifest::FILE_NAME = QStringLiteral("manifest.json");
 
@@ -74,7 +72,7 @@ QByteArray BackupManifest::to_bytes(const std::vector<Entry>& entries, const QSt
 std::vector<BackupManifest::Entry> BackupManifest::parse(const QByteArray& bytes, const QString& path)
 {
     const auto broken = [&path](const QString& why) {
-        return StoreError(QStringLiteral("备份的清单 “%1” 已损坏：%2").arg(QDir::toNativeSeparators(path), why));
+        return StoreError(QStringLiteral("备份的清单 “%1” 已损坏：%2").arg(shown_path(path), why));
     };
     const Json manifest = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object())

@@ -2,6 +2,8 @@
 
 #include "backup/backup_manifest.h"
 #include "store/clock.h"
+#include "store/date_formats.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -10,11 +12,6 @@
 #include <QLocale>
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // The first of name, name-2, name-3, ... that does not exist in `parent`.
 QString free_name(const QDir& parent, const QString& name)
@@ -41,12 +38,12 @@ void verify_folder(const QString& folder, const std::vector<DataFile>& files)
     const QString manifest_path = QDir(folder).filePath(BackupManifest::FILE_NAME);
     const auto entries = BackupManifest::parse(WholeFile::read(manifest_path), manifest_path);
     if (entries.size() != files.size())
-        throw StoreError(QStringLiteral("备份 “%1” 写入后核对失败：清单与数据文件数目不符").arg(shown(folder)));
+        throw StoreError(QStringLiteral("备份 “%1” 写入后核对失败：清单与数据文件数目不符").arg(shown_path(folder)));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString path = QDir(folder).filePath(files[i].name);
         if (entries[i].name != files[i].name || !BackupManifest::matches(entries[i], WholeFile::read(path))
             || !BackupManifest::matches(entries[i], files[i].bytes))
-            throw StoreError(QStringLiteral("备份文件 “%1” 写入后核对失败：读回的内容与原文件不同").arg(shown(path)));
+            throw StoreError(QStringLiteral("备份文件 “%1” 写入后核对失败：读回的内容与原文件不同").arg(shown_path(path)));
     }
 }
 
@@ -54,7 +51,7 @@ void verify_folder(const QString& folder, const std::vector<DataFile>& files)
 
 QString BackupWriter::folder_name(const QDateTime& moment, const QString& suffix)
 {
-    return QStringLiteral("Kelvaro备份-") + QLocale::c().toString(moment, QStringLiteral("yyyyMMdd-HHmmss")) + suffix;
+    return QStringLiteral("Kelvaro备份-") + QLocale::c().toString(moment, NAME_STAMP_FORMAT) + suffix;
 }
 
 QString BackupWriter::write(const QString& data_dir, const QString& parent, const QString& suffix)
@@ -67,15 +64,15 @@ QString BackupWriter::write(const std::vector<DataFile>& files, const QString& p
     const QDateTime moment = Clock::now();
     const QDir parent_dir(parent);
     if (!parent_dir.exists())
-        throw StoreError(QStringLiteral("无法备份到文件夹 “%1”：文件夹不存在").arg(shown(parent)));
+        throw StoreError(QStringLiteral("无法备份到文件夹 “%1”：文件夹不存在").arg(shown_path(parent)));
     const QString final_name = free_name(parent_dir, folder_name(moment, suffix));
     const QString unfinished_name = free_name(parent_dir, final_name + QStringLiteral("-未完成"));
     const QString unfinished = parent_dir.filePath(unfinished_name);
     if (!parent_dir.mkdir(unfinished_name))
         throw StoreError(QStringLiteral("无法在文件夹 “%1” 中创建备份：文件夹不可写入（可能是只读的，或没有权限）")
-                             .arg(shown(parent)));
+                             .arg(shown_path(parent)));
     try {
-        write_folder(unfinished, files, QLocale::c().toString(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        write_folder(unfinished, files, QLocale::c().toString(moment, DATE_TIME_FORMAT));
         verify_folder(unfinished, files);
     } catch (const StoreError&) {
         QDir(unfinished).removeRecursively();
@@ -84,7 +81,7 @@ QString BackupWriter::write(const std::vector<DataFile>& files, const QString& p
     if (!QDir(parent).rename(unfinished_name, final_name)) {
         QDir(unfinished).removeRecursively();
         throw StoreError(QStringLiteral("无法把备份文件夹 “%1” 改名为 “%2”")
-                             .arg(shown(unfinished), final_name));
+                             .arg(shown_path(unfinished), final_name));
     }
     return parent_dir.filePath(final_name);
 }

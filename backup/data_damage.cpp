@@ -3,6 +3,7 @@
 #include "store/child_manager.h"
 #include "store/field_text.h"
 #include "store/record_manager.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ QString DataDamage::of(const DataFile& file, const QString& path)
             const QString id = field_text_or(child, "id", QString());
             if (!RecordManager::is_safe_child_id(id))
                 return QStringLiteral("文件 “%1” 已损坏：孩子编号 “%2” 不能用作文件名")
-                    .arg(QDir::toNativeSeparators(path), id);
+                    .arg(shown_path(path), id);
         }
         return QString();
     } catch (const StoreError& error) {

@@ -1,6 +1,7 @@
 #include "backup/data_files.h"
 
 #include "store/record_manager.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -38,7 +39,7 @@ QStringList DataFiles::names(const QString& folder)
             continue;
         if (entry.isSymLink() || !entry.isFile())
             throw StoreError(QStringLiteral("无法读取文件 “%1”：它不是普通文件")
-                                 .arg(QDir::toNativeSeparators(entry.filePath())));
+                                 .arg(shown_path(entry.filePath())));
         if (name == REGISTRY)
             has_registry = true;
         else

@@ -1,5 +1,6 @@
 #include "backup/folder_replacement.h"
 
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -25,7 +26,7 @@ void remove_file(const QString& path)
 {
     QFile file(path);
     if (!file.remove())
-        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2").arg(shown_path(path), file.errorString()));
 }
 
 std::vector<DataFile> in_writing_order(std::vector<DataFile> files)

@@ -3,6 +3,7 @@
 #include "backup/backup_writer.h"
 #include "backup/folder_replacement.h"
 #include "backup/restore_journal.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -11,11 +12,6 @@
 const QString Restore::PRE_RESTORE_SUFFIX = QStringLiteral("-恢复前");
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // The files the data folder holds once the restore is done: the backup's,
 // and the current version of each file kept.
@@ -71,7 +67,7 @@ QString Restore::run(const std::vector<DataFile>& backup, const QString& backup_
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有恢复任何数据：无法在数据文件夹旁边写下恢复进度记录。\n%1\n"
                                         "现在的数据另外备份在 “%2” 中。")
-                             .arg(error.description(), shown(saved)));
+                             .arg(error.description(), shown_path(saved)));
     }
 
     FolderReplacement replacement(data_dir);
@@ -85,7 +81,7 @@ QString Restore::run(const std::vector<DataFile>& backup, const QString& backup_
             ? QStringLiteral("现在的数据已经原样放回。")
             : QStringLiteral("有些文件没能放回原样，下次启动 Kelvaro 时会再把数据整理成完整的一份。");
         throw StoreError(QStringLiteral("恢复没有完成：%1\n%2\n恢复前的全部数据都保存在备份 “%3” 中，可以用“恢复备份…”找回。")
-                             .arg(error.description(), outcome, shown(saved)));
+                             .arg(error.description(), outcome, shown_path(saved)));
     }
     // A journal that stays behind finds the folder complete at the next
     // start, which then says only that the restore was done.

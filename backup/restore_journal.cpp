@@ -1,6 +1,7 @@
 #include "backup/restore_journal.h"
 
 #include "backup/data_files.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -67,7 +68,7 @@ RestoreJournal RestoreJournal::read(const QString& path)
 {
     const QByteArray bytes = WholeFile::read(path);
     const StoreError broken(
-        QStringLiteral("恢复进度记录 “%1” 已损坏，无法读取").arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("恢复进度记录 “%1” 已损坏，无法读取").arg(shown_path(path)));
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonObject object = document.object();
     if (!document.isObject() || !object.value(QStringLiteral("backup")).isString()

@@ -2,6 +2,7 @@
 
 #include "backup/folder_replacement.h"
 #include "backup/restore_journal.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -13,11 +14,6 @@
 namespace {
 
 using Entries = std::vector<BackupManifest::Entry>;
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 const QString CUT_OFF = QStringLiteral("上次恢复备份时，Kelvaro 在替换数据文件的中途被关闭了（例如断电或程序被强行结束）。\n\n");
 
@@ -97,7 +93,7 @@ RestoreRecovery::Result done(const QString& data_dir, RestoreRecovery::Outcome o
 {
     const QString journal = RestoreJournal::path_for(data_dir);
     if (!RestoreJournal::remove(data_dir))
-        return {outcome, message + QStringLiteral("\n\n恢复进度记录 “%1” 无法删除，请手动删除它。").arg(shown(journal))};
+        return {outcome, message + QStringLiteral("\n\n恢复进度记录 “%1” 无法删除，请手动删除它。").arg(shown_path(journal))};
     return {outcome, message};
 }
 
@@ -106,7 +102,7 @@ RestoreRecovery::Result finish_with(const QString& data_dir, const RestoreJourna
     const Entries after = entries_of(journal.after);
     const QString finished = CUT_OFF
         + QStringLiteral("现在已经把恢复做完：数据与备份 “%1” 中的一致。\n恢复前的数据保存在：\n%2")
-              .arg(shown(journal.backup), shown(journal.pre_restore));
+              .arg(shown_path(journal.backup), shown_path(journal.pre_restore));
     std::vector<DataFile> current;
     try {
         current = DataFiles::read_all(data_dir);
@@ -121,14 +117,14 @@ RestoreRecovery::Result finish_with(const QString& data_dir, const RestoreJourna
                     CUT_OFF
                         + QStringLiteral("备份 “%1” 已经无法完整读取，所以没有把恢复做完，而是把数据放回了恢复之前的样子，"
                                          "与 “%2” 中的一致。没有丢失任何数据。")
-                              .arg(shown(journal.backup), shown(journal.pre_restore)));
+                              .arg(shown_path(journal.backup), shown_path(journal.pre_restore)));
     return {RestoreRecovery::Outcome::failed,
             CUT_OFF
                 + QStringLiteral("现在既无法把恢复做完，也无法放回恢复之前的数据：备份 “%1” 和恢复前的备份 “%2” "
                                  "都无法完整读取，或数据文件夹 “%3” 无法写入。数据文件夹里可能一部分是备份中的文件，"
                                  "一部分是原来的文件。\n请先不要修改数据，检查这两个备份文件夹和数据文件夹；"
                                  "下次启动时 Kelvaro 会再试一次。")
-                      .arg(shown(journal.backup), shown(journal.pre_restore), shown(data_dir))};
+                      .arg(shown_path(journal.backup), shown_path(journal.pre_restore), shown_path(data_dir))};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "bench_data.h"
 
 #include "store/data_dir.h"
+#include "store/date_formats.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -88,9 +89,9 @@ Json BenchData::record(int child, int index, int records_per_child)
     const auto r = [child, index](unsigned salt) { return mix(static_cast<unsigned>(child * 100003 + index), salt); };
     const QDate date = QDate(2012, 1, 1).addDays(7 * (records_per_child - 1 - index));
     Json record = Json::object();
-    record["date"] = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    record["date"] = date.toString(DATE_FORMAT).toStdString();
     const QTime time(8 + static_cast<int>(r(1) % 10), 15 * static_cast<int>(r(2) % 4));
-    record["time"] = time.toString(QStringLiteral("HH:mm")).toStdString();
+    record["time"] = time.toString(TIME_FORMAT).toStdString();
     record["location"] = PLACES[r(3) % std::size(PLACES)];
     record["doctor"] = DOCTORS[r(4) % std::size(DOCTORS)];
     record["correction_method"] = CORRECTIONS[r(5) % std::size(CORRECTIONS)];
@@ -143,7 +144,7 @@ void BenchData::generate(const QString& folder, int children, int records_per_ch
         entry["id"] = child_id(child).toStdString();
         entry["name"] = child_name(child).toStdString();
         entry["gender"] = child % 2 == 0 ? "男" : "女";
-        entry["birthday"] = QDate(2014, 3, 1).addDays(97 * child).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        entry["birthday"] = QDate(2014, 3, 1).addDays(97 * child).toString(DATE_FORMAT).toStdString();
         entry["note"] = child % 3 == 0 ? "近视防控中" : "";
         registry.push_back(std::move(entry));
 

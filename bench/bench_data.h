@@ -1,12 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
-
-using Json = nlohmann::ordered_json;
 
 // A data directory filled with generated children and examination records,
 // written in the data files' own layout, for one benchmark scenario. The

@@ -1,5 +1,6 @@
 #include "compute/exam_order.h"
 
+#include "store/date_formats.h"
 #include "store/field_text.h"
 
 #include <QDate>
@@ -8,9 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-const QString TIME_FORMAT = QStringLiteral("HH:mm");
 
 struct Key {
     QDate date;

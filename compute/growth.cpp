@@ -3,6 +3,7 @@
 #include "compute/decimal_number.h"
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr int MONTHS_APART_FOR_RATE = 6;
 constexpr long AXIAL_EXCESS_LIMIT = 10;  // hundredths of a mm per year
 constexpr long MYOPIC_SHIFT_LIMIT = -50; // hundredths of a dioptre per year
 constexpr double LARGEST_FIGURE = 1e6;
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 // Curve of Yii 2023: AL(age) = A - B * e^(-k * age).
 constexpr double REFERENCE_A = 23.68938;

@@ -1,6 +1,7 @@
 #include "compute/growth_text.h"
 
 #include "compute/decimal_number.h"
+#include "store/date_formats.h"
 
 #include <QLocale>
 
@@ -18,7 +19,6 @@ const QString TABLE_NOTE = QStringLiteral("SE 为等效球镜（球镜 + 柱镜 
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 // The printed decimal of each line of the log chart, 4.0 to 5.3.
 const char* const LOG_CHART_DECIMALS[] = {"0.1", "0.12", "0.15", "0.2", "0.25", "0.3", "0.4",

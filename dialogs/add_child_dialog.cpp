@@ -1,10 +1,11 @@
 #include "dialogs/add_child_dialog.h"
 
+#include "store/clock.h"
+#include "store/date_formats.h"
+#include "store/field_text.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
-#include "store/clock.h"
-#include "store/field_text.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "dialogs/record_dialog.h"
 
-#include "ui/plain_message_box.h"
-#include "ui/readable_popup.h"
-#include "ui/style_sheet.h"
 #include "store/clock.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
+#include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
+#include "ui/style_sheet.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -35,8 +36,6 @@
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-const QString TIME_FORMAT = QStringLiteral("HH:mm");
 const QString LIGHT_BLUE_GROUP = QStringLiteral("QGroupBox { background-color: #f0f7ff; border-color: #d4e6ff; }");
 const QString GREY_BUTTON = QStringLiteral("QPushButton { background-color: #f0f0f0; color: #666; } "
                                            "QPushButton:hover { background-color: #e0e0e0; }");

@@ -1,6 +1,8 @@
 #include "file_menu/backup_picker.h"
 
 #include "backup/backup_folders.h"
+#include "store/date_formats.h"
+#include "store/shown_path.h"
 #include "ui/style_sheet.h"
 
 #include <QDialogButtonBox>
@@ -19,7 +21,7 @@ namespace {
 QString entry_text(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString moment = QLocale::c().toString(BackupFolders::moment_of(name), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString moment = QLocale::c().toString(BackupFolders::moment_of(name), DATE_TIME_FORMAT);
     const QString what = BackupFolders::is_pre_restore(name) ? QStringLiteral("    （恢复备份之前自动保存的数据）")
                                                              : QString();
     return moment + QStringLiteral("    ") + name + what;
@@ -37,7 +39,7 @@ BackupPicker::BackupPicker(QWidget* parent, const QString& folder, QStringList b
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("文件夹 “%1” 本身不是备份，但里面有下面这些备份，最新的在最前面。"
                                             "请选择要恢复的一个：")
-                                 .arg(QDir::toNativeSeparators(folder)));
+                                 .arg(shown_path(folder)));
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
     layout->addWidget(intro);

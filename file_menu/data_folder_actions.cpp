@@ -14,6 +14,7 @@
 #include "file_menu/folder_choice.h"
 #include "file_menu/remembered_folders.h"
 #include "store/data_dir.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "ui/plain_message_box.h"
 
@@ -23,11 +24,6 @@
 #include <QUrl>
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Where the restore dialog starts next time: beside a backup that was chosen,
 // where the other backups are, or the folder itself.
@@ -108,7 +104,7 @@ void DataFolderActions::back_up(QWidget* parent)
     if (FolderIdentity::within(folder, DATA_DIR)) {
         PlainMessageBox::warning(parent, QStringLiteral("请不要把备份放在数据文件夹 “%1” 里面：数据文件夹丢失或损坏时，"
                                                         "备份会一起丢失。请选择别的文件夹，最好是 U 盘或另一块磁盘。")
-                                             .arg(shown(DATA_DIR)));
+                                             .arg(shown_path(DATA_DIR)));
         return;
     }
     try {
@@ -124,13 +120,13 @@ void DataFolderActions::back_up(QWidget* parent)
         }
         RememberedFolders::remember(RememberedFolders::Purpose::backup, folder);
         if (damaged.isEmpty())
-            PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown(backup)));
+            PlainMessageBox::information(parent, QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(shown_path(backup)));
         else
             PlainMessageBox::warning(parent, QStringLiteral("备份已保存，但其中有已损坏的文件：\n%1\n"
                                                             "它们按原样复制进了备份，一个字节也没有改动。"
                                                             "Kelvaro 读不了它们，恢复这个备份时也不会用它们替换数据。"
                                                             "\n\n备份保存在：\n%2")
-                                                 .arg(damaged, shown(backup)));
+                                                 .arg(damaged, shown_path(backup)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, QStringLiteral("备份没有完成：\n") + error.description());
     }
@@ -146,7 +142,7 @@ void DataFolderActions::restore(QWidget* parent, const std::function<void()>& re
     if (FolderIdentity::same(chosen, DATA_DIR)) {
         PlainMessageBox::warning(parent, QStringLiteral("“%1” 是数据文件夹本身，不是备份，没有恢复任何数据。"
                                                         "请选择一个 “Kelvaro备份-日期-时间” 文件夹。")
-                                             .arg(shown(chosen)));
+                                             .arg(shown_path(chosen)));
         return;
     }
     const QString folder = backup_meant(parent, chosen);
@@ -171,8 +167,8 @@ bool DataFolderActions::ask_to_replace(QWidget* parent, const QString& folder, c
     const QString question =
         QStringLiteral("要用备份 “%1” 替换%2吗？\n\n备份中有：\n%3\n现在的数据中有：\n%4\n%5"
                        "替换之前，现在的数据会先自动备份到 “%6” 中名为 “Kelvaro备份-日期-时间%7” 的文件夹里。")
-            .arg(shown(folder), what, backup_lines(backup, folder), current_data_lines(), left_out_lines(backup),
-                 shown(beside_data), Restore::PRE_RESTORE_SUFFIX);
+            .arg(shown_path(folder), what, backup_lines(backup, folder), current_data_lines(), left_out_lines(backup),
+                 shown_path(beside_data), Restore::PRE_RESTORE_SUFFIX);
     return PlainMessageBox::question(parent, question) == QMessageBox::Yes;
 }
 
@@ -191,9 +187,9 @@ void DataFolderActions::replace_data(QWidget* parent, const QString& folder, con
             kept += QStringLiteral("  ") + name + QLatin1Char('\n');
         PlainMessageBox::information(
             parent, kept.isEmpty()
-                ? QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown(saved))
+                ? QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown_path(saved))
                 : QStringLiteral("恢复完成。备份中已损坏的这些文件没有恢复，保留了现在的版本：\n%1\n恢复前的数据已备份到：\n%2")
-                      .arg(kept, shown(saved)));
+                      .arg(kept, shown_path(saved)));
     } catch (const StoreError& error) {
         reload();
         PlainMessageBox::critical(parent, error.description());
@@ -224,5 +220,5 @@ void DataFolderActions::open_data_folder(QWidget* parent)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DATA_DIR)))
         PlainMessageBox::warning(parent, QStringLiteral("无法打开数据文件夹 “%1”，请在文件管理器中手动打开它。")
-                                             .arg(shown(DATA_DIR)));
+                                             .arg(shown_path(DATA_DIR)));
 }

@@ -9,6 +9,7 @@
 #include "printout/child_report.h"
 #include "printout/pdf_report.h"
 #include "store/clock.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 #include "ui/plain_message_box.h"
@@ -49,11 +50,6 @@ std::optional<Choice> ask(QWidget* parent, ExportDialog::Kind kind, const QStrin
     return Choice{dialog.child_id(), dialog.path()};
 }
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // Printing straight into the chosen file would leave a cut-off report behind
 // on a full disk, over the older file of that name: the file is written as an
 // export is, whole or not at all, with the page set up in the print dialog.
@@ -80,7 +76,7 @@ void ExportActions::export_pdf(QWidget* parent, const QString& current_child_id)
             PdfReport::write(choice->path, ChildReport::read(choice->child_id, Clock::now().date()));
         }
         RememberedFolders::remember(RememberedFolders::Purpose::export_file, QFileInfo(choice->path).absolutePath());
-        PlainMessageBox::information(parent, QStringLiteral("PDF 报告已保存到：\n%1").arg(shown(choice->path)));
+        PlainMessageBox::information(parent, QStringLiteral("PDF 报告已保存到：\n%1").arg(shown_path(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());
     }
@@ -131,7 +127,7 @@ void ExportActions::export_csv(QWidget* parent, const QString& current_child_id)
             WholeFile::write(choice->path, CsvTable::to_bytes(ChildRecords::read(choice->child_id)));
         }
         RememberedFolders::remember(RememberedFolders::Purpose::export_file, QFileInfo(choice->path).absolutePath());
-        PlainMessageBox::information(parent, QStringLiteral("CSV 文件已保存到：\n%1").arg(shown(choice->path)));
+        PlainMessageBox::information(parent, QStringLiteral("CSV 文件已保存到：\n%1").arg(shown_path(choice->path)));
     } catch (const StoreError& error) {
         PlainMessageBox::critical(parent, error.description());
     }

@@ -4,6 +4,7 @@
 #include "file_menu/remembered_folders.h"
 #include "store/clock.h"
 #include "store/field_text.h"
+#include "store/shown_path.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
@@ -171,14 +172,14 @@ void ExportDialog::confirm()
         }
         const QString folder = QFileInfo(chosen).absolutePath();
         if (!QFileInfo(folder).isDir()) {
-            PlainMessageBox::warning(this, QStringLiteral("文件夹 “%1” 不存在，请另选保存位置").arg(QDir::toNativeSeparators(folder)));
+            PlainMessageBox::warning(this, QStringLiteral("文件夹 “%1” 不存在，请另选保存位置").arg(shown_path(folder)));
             return;
         }
         if (!chosen.endsWith(QLatin1Char('.') + suffix_of(kind_), Qt::CaseInsensitive))
             path_input->setText(QDir::toNativeSeparators(chosen + QLatin1Char('.') + suffix_of(kind_)));
         if (QFileInfo::exists(path())
             && PlainMessageBox::question(this, QStringLiteral("文件 “%1” 已经存在，要替换它吗？")
-                                                   .arg(QDir::toNativeSeparators(path())))
+                                                   .arg(shown_path(path())))
                 != QMessageBox::Yes)
             return;
     }

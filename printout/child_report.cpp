@@ -7,6 +7,7 @@
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 QString text_of(const Json& object, const QString& key)
 {

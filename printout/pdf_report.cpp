@@ -1,5 +1,6 @@
 #include "printout/pdf_report.h"
 
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -28,7 +29,7 @@ void PdfReport::write(const QString& path, const ChildReport::Input& input, cons
         writer.setTitle(QStringLiteral("视力检查报告"));
         writer.setCreator(QStringLiteral("Kelvaro"));
         if (!ChildReport::paint(writer, input))
-            throw StoreError(QStringLiteral("无法生成 PDF 报告 “%1”").arg(QDir::toNativeSeparators(path)));
+            throw StoreError(QStringLiteral("无法生成 PDF 报告 “%1”").arg(shown_path(path)));
     }
     WholeFile::write(path, pdf.data());
 }

@@ -7,6 +7,7 @@
 #include "growth_view/growth_table.h"
 #include "report/age_chart_widget.h"
 #include "store/clock.h"
+#include "store/date_formats.h"
 #include "store/field_text.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 const QString WARNING_SHEET = QStringLiteral("color: #e74c3c; font-weight: bold;");
 const QString GAPS_SHEET = QStringLiteral("color: #b35900;");
 // Compact cells and headings, so that all twelve columns fit a laptop's width.

@@ -6,6 +6,7 @@
 #include "store/json_file.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ bool has_child_id(const Json& registry, const std::string& id)
 // can be tried again.
 [[noreturn]] void put_child_back(const Json& registry, const QString& records, const QString& reason)
 {
-    const QString file = QDir::toNativeSeparators(records);
+    const QString file = shown_path(records);
     try {
         JsonFile::write_array(ChildManager::registry_path(), registry);
     } catch (const StoreError& error) {
@@ -143,7 +144,7 @@ void ChildManager::delete_child(const QString& child_id)
     const auto kind = records.isEmpty() ? DataFileEntry::Kind::missing : DataFileEntry::look(records);
     if (kind == DataFileEntry::Kind::other)
         throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
-                             .arg(QDir::toNativeSeparators(records)));
+                             .arg(shown_path(records)));
     JsonFile::write_array(registry_path(), registry);
     if (kind == DataFileEntry::Kind::missing)
         return;

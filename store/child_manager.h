@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <vector>
 
 // One registered child: id, name, gender, birthday, note (all texts).
-using Child = nlohmann::ordered_json;
+using Child = Json;
 
 // The registry of children, children.json in the data directory.
 class ChildManager {

@@ -1,5 +1,6 @@
 #include "store/data_file_entry.h"
 
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -15,15 +16,10 @@
 
 namespace {
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 [[noreturn]] void throw_folder_missing(const QString& path)
 {
     throw StoreError(QStringLiteral("无法查看文件 “%1”：它所在的文件夹 “%2” 不存在了（可能在程序运行时被移走或删除）")
-                         .arg(shown(path), shown(QFileInfo(path).absolutePath())));
+                         .arg(shown_path(path), shown_path(QFileInfo(path).absolutePath())));
 }
 
 #ifndef Q_OS_WIN
@@ -46,7 +42,7 @@ QString reason_of_errno(int error)
 
 [[noreturn]] void throw_cannot_look(const QString& path, int error)
 {
-    throw StoreError(QStringLiteral("无法查看文件 “%1”：%2").arg(shown(path), reason_of_errno(error)));
+    throw StoreError(QStringLiteral("无法查看文件 “%1”：%2").arg(shown_path(path), reason_of_errno(error)));
 }
 
 // Nothing of that name: fine while its folder is there and can be searched.
@@ -97,5 +93,5 @@ void DataFileEntry::refuse_link(const QString& path)
 {
     throw StoreError(QStringLiteral("文件 “%1” 是一个链接（快捷方式），可能指向数据文件夹以外的地方：为了数据安全，"
                                     "程序不通过链接读取或保存数据。请把它换成真正的文件")
-                         .arg(shown(path)));
+                         .arg(shown_path(path)));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QString>
 
 #include <optional>
 #include <string>
-
-using Json = nlohmann::ordered_json;
 
 // A stored object's value as text: nothing when the key is missing, the text
 // itself for a string, and the JSON text for any other value (4.6 -> "4.6"),

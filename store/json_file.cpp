@@ -2,6 +2,7 @@
 
 #include "store/json_layout.h"
 #include "store/json_tree_builder.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
@@ -9,11 +10,6 @@
 #include <QTextCodec>
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 bool is_valid_utf8(const QByteArray& bytes)
 {
@@ -85,7 +81,7 @@ int too_deep_at(const QByteArray& bytes)
 {
     const auto where = line_and_column(content, too_deep_at(content));
     throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列起嵌套超过 %4 层")
-                         .arg(shown(path))
+                         .arg(shown_path(path))
                          .arg(where.first)
                          .arg(where.second)
                          .arg(MAX_NESTING));
@@ -99,12 +95,12 @@ int too_deep_at(const QByteArray& bytes)
     if (too_deep_at(content) >= 0)
         throw_too_deep(content, path);
     if (!is_valid_utf8(content))
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容不是 UTF-8 文本").arg(shown_path(path)));
     if (offset < 0)
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：不是有效的 JSON").arg(shown_path(path)));
     const auto where = line_and_column(content, offset);
     throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 行第 %3 列不是有效的 JSON")
-                         .arg(shown(path))
+                         .arg(shown_path(path))
                          .arg(where.first)
                          .arg(where.second));
 }
@@ -144,7 +140,7 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
     }
 
     if (!root.is_array())
-        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown(path)));
+        throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown_path(path)));
     for (std::size_t i = 0; i < root.size(); ++i) {
         const Json& element = root[i];
         QString problem;
@@ -153,7 +149,7 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         else if (check)
             problem = check(element);
         if (!problem.isEmpty())
-            throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown(path)).arg(i + 1).arg(problem));
+            throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown_path(path)).arg(i + 1).arg(problem));
     }
     return root;
 }

@@ -2,13 +2,11 @@
 
 #include "store/member_filter.h"
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QString>
 
 #include <functional>
-
-using Json = nlohmann::ordered_json;
 
 // Reading and atomically rewriting one data file that holds a JSON array of
 // objects. Every failure is a StoreError naming the file.

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QByteArray>
-
-using Json = nlohmann::ordered_json;
 
 // The exact text the data files are written in: two-space indentation, UTF-8
 // as itself, "[]" for an empty array, no line break after the last line.

@@ -13,7 +13,7 @@ constexpr std::size_t INDEXED_FROM = 16;
 // element are open.
 constexpr std::size_t ELEMENT_MEMBER = 2;
 
-using Members = JsonTreeBuilder::Json::object_t::Container;
+using Members = Json::object_t::Container;
 
 // Room for at least twice `members` names, a power of two.
 std::size_t index_size_for(std::size_t members)
@@ -59,7 +59,7 @@ JsonTreeBuilder::JsonTreeBuilder(Json& root, const MemberFilter& members, int ma
 {
 }
 
-JsonTreeBuilder::Json* JsonTreeBuilder::place(Json&& value)
+Json* JsonTreeBuilder::place(Json&& value)
 {
     if (open_.empty()) {
         root_ = std::move(value);
@@ -77,7 +77,7 @@ JsonTreeBuilder::Json* JsonTreeBuilder::place(Json&& value)
 
 // A repeated name keeps its first place and takes the last value, as in the
 // library's own reading.
-JsonTreeBuilder::Json* JsonTreeBuilder::member_slot(Json::string_t& name)
+Json* JsonTreeBuilder::member_slot(Json::string_t& name)
 {
     Open& top = open_.back();
     auto& list = static_cast<Members&>(top.container->get_ref<Json::object_t&>());

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "store/json.h"
 #include "store/member_filter.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +17,6 @@
 // way it caps the nesting and leaves out the members `members` drops.
 class JsonTreeBuilder {
 public:
-    using Json = nlohmann::ordered_json;
     // An open-addressing table of an object's members: part of the hash of
     // each name with its position plus one (0: a free slot), small enough to
     // stay in the cache. Made only once the object grows large; a search of a

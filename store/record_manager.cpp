@@ -5,6 +5,7 @@
 #include "store/field_text.h"
 #include "store/json_file.h"
 #include "store/new_id.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ std::optional<std::size_t> chosen_record(const Json& records, const Record& as_r
     }
     throw StoreError(QStringLiteral("文件 “%1” 中有多条编号为 “%2” 的记录，而所选的那条已经不在了或被改动过："
                                     "为免改错另一条，这次没有保存。请重新打开历史记录再试")
-                         .arg(QDir::toNativeSeparators(RecordManager::records_path(child_id)),
+                         .arg(shown_path(RecordManager::records_path(child_id)),
                               stored_text(id)));
 }
 
@@ -98,7 +99,7 @@ QString RecordManager::records_path(const QString& child_id)
 {
     if (!is_safe_child_id(child_id))
         throw StoreError(QStringLiteral("孩子编号 “%1” 不能用作文件名，无法确定其记录文件（%2）")
-                             .arg(child_id, QDir::toNativeSeparators(DATA_DIR)));
+                             .arg(child_id, shown_path(DATA_DIR)));
     return QDir(DATA_DIR).filePath(QStringLiteral("records_") + child_id + QStringLiteral(".json"));
 }
 

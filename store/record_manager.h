@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@
 #include <vector>
 
 // One examination record: the field texts of RecordSchema and an id, kept as read.
-using Record = nlohmann::ordered_json;
+using Record = Json;
 
 // One child's examination records, records_<child id>.json in the data
 // directory, newest entry first.

@@ -1,6 +1,7 @@
 #include "store/whole_file.h"
 
 #include "store/data_file_entry.h"
+#include "store/shown_path.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -20,11 +21,6 @@
 #endif
 
 namespace {
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString reason_of(const QFileDevice& file)
 {
@@ -84,7 +80,7 @@ void keep_owner_and_mode(QSaveFile& file, const QString& path)
         file.cancelWriting();
         throw StoreError(QStringLiteral("无法保存文件 “%1”：它属于另一个用户或用户组，以当前用户保存会改变它的所有者。"
                                         "请用平时使用本程序的用户账户打开本程序")
-                             .arg(shown(path)));
+                             .arg(shown_path(path)));
     }
     // After the owner: a change of owner clears the set-id bits.
     const mode_t mode = old.st_mode & 07777;
@@ -130,28 +126,28 @@ std::optional<QByteArray> WholeFile::read_if_present(const QString& path)
     case DataFileEntry::Kind::link:
         DataFileEntry::refuse_link(path);
     case DataFileEntry::Kind::other:
-        throw StoreError(QStringLiteral("无法读取文件 “%1”：它不是普通文件").arg(shown(path)));
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：它不是普通文件").arg(shown_path(path)));
     case DataFileEntry::Kind::file:
         break;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown_path(path), reason_of(file)));
     const qint64 size = file.size();
     if (size > MAX_FILE_BYTES)
         throw StoreError(QStringLiteral("无法读取文件 “%1”：它有 %2 MB，远远超过数据文件应有的大小（最多 %3 MB），"
                                         "可能不是本程序的数据文件")
-                             .arg(shown(path))
+                             .arg(shown_path(path))
                              .arg(size / (1024 * 1024))
                              .arg(MAX_FILE_BYTES / (1024 * 1024)));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown(path), reason_of(file)));
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：%2").arg(shown_path(path), reason_of(file)));
     // A file that changed size while it was read, or one the system handed
     // over only in part, must never pass for the whole of it.
     if (content.size() != size)
         throw StoreError(QStringLiteral("无法读取文件 “%1”：没能完整读出（读到 %2 字节，文件有 %3 字节），请稍后再试")
-                             .arg(shown(path))
+                             .arg(shown_path(path))
                              .arg(content.size())
                              .arg(size));
     return content;
@@ -161,7 +157,7 @@ QByteArray WholeFile::read(const QString& path)
 {
     std::optional<QByteArray> content = read_if_present(path);
     if (!content)
-        throw StoreError(QStringLiteral("无法读取文件 “%1”：文件不存在").arg(shown(path)));
+        throw StoreError(QStringLiteral("无法读取文件 “%1”：文件不存在").arg(shown_path(path)));
     return std::move(*content);
 }
 
@@ -175,7 +171,7 @@ void WholeFile::write(const QString& path, const QByteArray& bytes)
     // Unbuffered, so that a full disk fails write() itself: QSaveFile::commit()
     // overlooks a failed final flush and would put the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), unwritable_reason(file)));
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), unwritable_reason(file)));
     if (kind == DataFileEntry::Kind::file)
         keep_owner_and_mode(file, path);
     if (file.write(bytes) != bytes.size()) {
@@ -183,9 +179,9 @@ void WholeFile::write(const QString& path, const QByteArray& bytes)
         const QString reason =
             file.error() == QFileDevice::NoError ? QStringLiteral("写入出错，磁盘可能已满") : reason_of(file);
         file.cancelWriting();
-        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason));
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), reason));
     }
     if (!file.commit())
-        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown(path), reason_of(file)));
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), reason_of(file)));
     make_replacement_durable(path);
 }

@@ -147,16 +147,16 @@ void MainWindow::load_analysis(const QString& analysis_type)
         return;
     }
     std::vector<Record> records;
-    try {
-        const std::optional<Child> child =
-            first_child_named(ChildManager::get_children(), analysis_child_combo->currentText());
+    const auto read_records = [&records](const std::optional<Child>& child) {
         if (child)
             records = RecordManager::get_records(field_text_or(*child, "id", QString()));
-    } catch (const StoreError& error) {
+    };
+    const auto failed = [this, &show_no_data](const StoreError& error) {
         show_no_data();
         show_error(error.description());
+    };
+    if (!with_selected_child(analysis_child_combo, read_records, failed))
         return;
-    }
     if (records.empty()) {
         show_no_data();
         return;

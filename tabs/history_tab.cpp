@@ -123,15 +123,13 @@ void MainWindow::load_history()
     }
     std::optional<Child> child;
     std::vector<Record> records;
-    try {
-        child = first_child_named(ChildManager::get_children(), history_child_combo->currentText());
-        if (!child)
-            return;
-        records = RecordManager::get_records(field_text_or(*child, "id", QString()));
-    } catch (const StoreError& error) {
-        show_error(error.description());
+    const bool done = with_selected_child(history_child_combo, [&child, &records](const std::optional<Child>& selected) {
+        child = selected;
+        if (child)
+            records = RecordManager::get_records(field_text_or(*child, "id", QString()));
+    });
+    if (!done || !child)
         return;
-    }
 
     const QString child_id = field_text_or(*child, "id", QString());
     // The edit buttons share the records as read rather than each keeping a copy.

@@ -44,13 +44,8 @@ void MainWindow::input_record()
     }
     ErrorReporter::Batch batch(errors);
     std::optional<Child> child;
-    try {
-        child = first_child_named(ChildManager::get_children(), input_child_combo->currentText());
-    } catch (const StoreError& error) {
-        show_error(error.description());
-        return;
-    }
-    if (!child)
+    if (!with_selected_child(input_child_combo, [&child](const std::optional<Child>& selected) { child = selected; })
+        || !child)
         return;
 
     RecordDialog dialog(this, field_text_or(*child, "id", QString()));

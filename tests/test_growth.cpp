@@ -3,6 +3,7 @@
 // check date.
 #include "compute/growth.h"
 #include "compute/growth_text.h"
+#include "store/date_formats.h"
 
 #include <QtTest>
 
@@ -15,8 +16,6 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;
-
-const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 QDate day(const char* text)
 {

@@ -8,7 +8,9 @@
 #   tests freeze;
 # - only the public API of a library: no header from a detail or private
 #   folder, no Qt *_p.h header, nothing from a namespace named detail, which
-#   a library may change in any release.
+#   a library may change in any release;
+# - the path shown to a parent, the JSON alias and the date formats are
+#   defined once, in the store, and nowhere again.
 # Fails with one line for each breach.
 cmake_minimum_required(VERSION 3.16)
 
@@ -45,6 +47,11 @@ foreach(row IN LISTS rows)
     forbid(${source} ${shown}
       "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(detail|private)/|#[ \t]*include[ \t]*[<\"][^>\"]*_p\\.h[>\"]|[A-Za-z_][A-Za-z0-9_]*::detail::"
       "an internal part of a library" "")
+    # One home for each small thing, so that a copy cannot drift from it.
+    forbid(${source} ${shown}
+      "QString[ \t]+shown[ \t]*\\(|using[ \t]+Json[ \t]*=|QString[ \t]+(DATE|TIME|DATE_TIME)_FORMAT[ \t]*="
+      "a second copy of a shared helper (store/shown_path.h, store/json.h, store/date_formats.h)"
+      "store/json.h;store/date_formats.h")
   endforeach()
 endforeach()
 
