@@ -41,6 +41,7 @@ std::vector<RatioReporter::Goal> goals()
         {"A2_add_record", "A2 20 x 400: add a record, table + home", 1.5},
         {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
         {"A4_measure", "A4 20 x 400: a measure button, chart", 1.5},
+        {"G1_growth", "G1 growth report figures, 1,000 exams", 0},
     };
 }
 
@@ -70,7 +71,7 @@ std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
 // Each group runs in turn, every benchmark in it interleaved with the others
 // (ours and the floor, the small and the large data), and its fixtures are
 // gone before the next group starts.
-const char* const GROUPS[] = {"^S1_|^S2_", "^S6_", "^S5_", "^S3_", "^S4_", "^A"};
+const char* const GROUPS[] = {"^S1_|^S2_", "^S6_", "^S5_", "^S3_", "^S4_", "^A", "^G"};
 
 bool filter_given(int argc, char* argv[])
 {

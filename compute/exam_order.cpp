@@ -1,10 +1,9 @@
 #include "compute/exam_order.h"
 
-#include "store/date_formats.h"
+#include "compute/stored_date.h"
 #include "store/field_text.h"
 
 #include <QDate>
-#include <QTime>
 
 #include <algorithm>
 
@@ -18,10 +17,8 @@ struct Key {
 Key key_of(const Record& record)
 {
     Key key;
-    key.date = QDate::fromString(field_text_or(record, "date", QString()), DATE_FORMAT);
-    const QTime time = QTime::fromString(field_text_or(record, "time", QString()), TIME_FORMAT);
-    if (time.isValid())
-        key.minute = time.hour() * 60 + time.minute();
+    key.date = stored_date(field_text_or(record, "date", QString()));
+    key.minute = stored_minute_of_day(field_text_or(record, "time", QString())).value_or(-1);
     return key;
 }
 
@@ -38,18 +35,27 @@ bool before(const Key& a, const Key& b)
 
 } // namespace
 
-std::vector<Record> ExamOrder::sorted(std::vector<Record> records)
+std::vector<std::size_t> ExamOrder::positions(const std::vector<Record>& records)
 {
-    // Each key read once, then the records moved into place.
+    // Each key read once.
     std::vector<std::pair<Key, std::size_t>> keyed;
     keyed.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         keyed.emplace_back(key_of(records[i]), i);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return before(a.first, b.first); });
+    std::vector<std::size_t> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        order.push_back(entry.second);
+    return order;
+}
+
+std::vector<Record> ExamOrder::sorted(std::vector<Record> records)
+{
     std::vector<Record> ordered;
     ordered.reserve(records.size());
-    for (const auto& [key, index] : keyed)
-        ordered.push_back(std::move(records[index]));
+    for (const std::size_t position : positions(records))
+        ordered.push_back(std::move(records[position]));
     return ordered;
 }

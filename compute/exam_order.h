@@ -19,4 +19,6 @@
 class ExamOrder {
 public:
     static std::vector<Record> sorted(std::vector<Record> records);
+    // The same order as positions in `records`, for walking them uncopied.
+    static std::vector<std::size_t> positions(const std::vector<Record>& records);
 };

@@ -3,7 +3,7 @@
 #include "compute/decimal_number.h"
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
-#include "store/date_formats.h"
+#include "compute/stored_date.h"
 #include "store/field_text.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ const char* const EYE_SUFFIX[] = {"_right", "_left"};
 
 QDate parsed_date(const std::optional<QString>& text)
 {
-    return text ? QDate::fromString(*text, DATE_FORMAT) : QDate();
+    return text ? stored_date(*text) : QDate();
 }
 
 // A value that is missing, empty, unreadable or not finite takes part in no
@@ -74,7 +74,9 @@ GrowthExam exam_of(const Record& record, const QDate& birthday)
             if (const std::optional<long> se = spherical_equivalent_hundredths(*sphere, *cylinder))
                 exam.se[eye] = static_cast<double>(*se) / 100.0;
         }
-        exam.se_lacks_cylinder[eye] = figure(record, "sphere" + suffix) && (!cylinder || cylinder->trimmed().isEmpty());
+        const auto blank = [](const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); };
+        exam.se_lacks_cylinder[eye] = figure(record, "sphere" + suffix) && blank(cylinder);
+        exam.se_unreadable[eye] = !blank(sphere) && !blank(cylinder) && !exam.se[eye];
     }
     return exam;
 }
@@ -83,8 +85,8 @@ std::vector<GrowthExam> ordered_exams(const std::vector<Record>& records, const 
 {
     std::vector<GrowthExam> exams;
     exams.reserve(records.size());
-    for (const Record& record : ExamOrder::sorted(records))
-        exams.push_back(exam_of(record, birthday));
+    for (const std::size_t position : ExamOrder::positions(records))
+        exams.push_back(exam_of(records[position], birthday));
     return exams;
 }
 

@@ -47,6 +47,7 @@ struct GrowthExam {
     PerEye<std::optional<QString>> axl;
     PerEye<Figure> se, axl_value;   // se: whole hundredths, as shown (spherical_equivalent.h)
     PerEye<bool> se_lacks_cylinder; // a sphere is there but the cylinder is blank
+    PerEye<bool> se_unreadable;     // both are filled in, but one is not a usable number
     PerEye<std::optional<Rate>> axl_rate, se_rate;
 };
 

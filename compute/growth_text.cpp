@@ -1,6 +1,7 @@
 #include "compute/growth_text.h"
 
 #include "compute/decimal_number.h"
+#include "compute/stored_date.h"
 #include "store/date_formats.h"
 
 #include <QLocale>
@@ -189,19 +190,23 @@ QString next_check_text(const std::optional<NextCheck>& next_check)
 QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& birthday_text, const QDate& today)
 {
     QStringList lines;
-    const QDate birthday = birthday_text ? QDate::fromString(*birthday_text, DATE_FORMAT) : QDate();
+    const QDate birthday = birthday_text ? stored_date(*birthday_text) : QDate();
     int dated = 0;
     int before_birthday = 0;
     int undated = 0;
     std::vector<QString> lacking_cylinder;
+    std::vector<QString> unreadable;
     for (const GrowthExam& exam : report.exams) {
         dated += exam.date.isValid() ? 1 : 0;
         undated += exam.date.isValid() ? 0 : 1;
         before_birthday += exam.date.isValid() && birthday.isValid() && exam.date < birthday ? 1 : 0;
         const QString when = exam.date_text.isEmpty() ? QStringLiteral("无日期的检查") : exam.date_text;
         for (const Eye eye : {RIGHT, LEFT}) {
+            const QString place = when + (eye == RIGHT ? QStringLiteral(" 右眼") : QStringLiteral(" 左眼"));
             if (exam.se_lacks_cylinder[eye])
-                lacking_cylinder.push_back(when + (eye == RIGHT ? QStringLiteral(" 右眼") : QStringLiteral(" 左眼")));
+                lacking_cylinder.push_back(place);
+            if (exam.se_unreadable[eye])
+                unreadable.push_back(place);
         }
     }
     const QString born = QLocale::c().toString(birthday, DATE_FORMAT);
@@ -214,6 +219,8 @@ QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& 
         lines << QStringLiteral("有 %1 次检查早于出生日期（%2），这些检查没有年龄，请核对出生日期。").arg(before_birthday).arg(born);
     if (!lacking_cylinder.empty())
         lines << QStringLiteral("柱镜未填，等效球镜未计算：%1（柱镜为 0 时请填写 0）。").arg(date_list(lacking_cylinder));
+    if (!unreadable.empty())
+        lines << QStringLiteral("球镜或柱镜不是可用的数字，等效球镜未计算：%1（请在“历史记录”中核对）。").arg(date_list(unreadable));
     if (undated > 0)
         lines << QStringLiteral("有 %1 次检查没有可用的日期，排在最后，不参与年龄、增长和曲线的计算。").arg(undated);
     return lines;

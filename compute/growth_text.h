@@ -34,8 +34,9 @@ QString next_check_text(const std::optional<NextCheck>& next_check);
 extern const QString OVERDUE;
 
 // One short line for each thing the figures lack and why: no usable
-// birthday, exams dated before it, a sphere without its cylinder, exams
-// without a date. Empty when nothing is missing.
+// birthday, exams dated before it, a sphere without its cylinder, a sphere
+// or cylinder that is no usable number, exams without a date. Empty when
+// nothing is missing.
 QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& birthday, const QDate& today);
 extern const QString BIRTHDAY_NEEDED;
 

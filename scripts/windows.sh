@@ -250,6 +250,11 @@ run_suites() {
   mkdir -p "$tests/platforms" "$tests/styles"
   cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$qt_prefix/plugins/platforms/qwindows.dll" "$tests/platforms/"
   cp "$qt_prefix/plugins/styles/"*.dll "$tests/styles/"
+  # Qt's Chinese texts, where the program looks first (beside itself) and
+  # where a Qt for Windows with its translations has them (Qt's own folder).
+  mkdir -p "$tests/translations" "$qt_prefix/translations"
+  cp "$stage/translations/"*.qm "$tests/translations/"
+  cp "$stage/translations/"*.qm "$qt_prefix/translations/"
   local runtime
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   export WINEPATH="Z:$qt_prefix/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib"
@@ -619,9 +624,15 @@ check_scaling() {
       test "$(( width - want_width ))" -ge -2 -a "$(( width - want_width ))" -le 2 \
       -a "$(( height - want_height ))" -ge -2 -a "$(( height - want_height ))" -le 2
     if [ "$dpi" -ne 96 ]; then
-      similarity=$(convert "$shots/windows-96-dpi.png" -filter Triangle -resize "${width}x${height}!" png:- \
-        | compare -metric NCC - "$shots/windows-$dpi-dpi.png" null: 2>&1 || true)
+      similarity=$(likeness 96 "$dpi" "$width" "$height")
       expect "at $dpi dpi the window is the 96-dpi window enlarged, texts in proportion (likeness ${similarity:-none}, at least $likeness_needed)" \
+        awk -v s="$similarity" -v need="$likeness_needed" 'BEGIN { exit !(s + 0 >= need) }'
+    fi
+    # Above 100 % the pictures must also agree among themselves: a fault of
+    # the 96-dpi picture alone then stands out as such.
+    if [ "$dpi" -gt 120 ]; then
+      similarity=$(likeness 120 "$dpi" "$width" "$height")
+      expect "at $dpi dpi the window is the 120-dpi window enlarged (likeness ${similarity:-none}, at least $likeness_needed)" \
         awk -v s="$similarity" -v need="$likeness_needed" 'BEGIN { exit !(s + 0 >= need) }'
     fi
   done
@@ -638,6 +649,12 @@ check_scaling() {
   expect "at 144 dpi on a 1400x1000 screen the window is fitted: ${WIDTH}x${HEIGHT} at ${X},${Y}, wider than 1000" \
     test "$X" -ge 0 -a "$Y" -ge 0 -a "$(( X + WIDTH ))" -le 1400 -a "$(( Y + HEIGHT ))" -le 1000 -a "$WIDTH" -gt 1000
   echo "Screenshots: $shots/windows-{96,120,144,192}-dpi.png, $shots/windows-144-dpi-fitted.png"
+}
+# likeness <from dpi> <to dpi> <width> <height>: the picture at the first
+# enlarged to the second's size, compared with it.
+likeness() {
+  convert "$shots/windows-$1-dpi.png" -filter Triangle -resize "$3x$4!" png:- \
+    | compare -metric NCC - "$shots/windows-$2-dpi.png" null: 2>&1 || true
 }
 scaling_display=${KELVARO_WINE_SCALING_DISPLAY:-:62}
 # How alike the enlarged 96-dpi picture and the picture at another dpi must

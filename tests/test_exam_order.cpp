@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "compute/exam_order.h"
 #include "compute/growth.h"
+#include "compute/stored_date.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
 #include "store/field_text.h"
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 namespace {
 
@@ -103,6 +105,58 @@ private slots:
         for (const Record& record : ExamOrder::sorted(RecordManager::get_records(CHILD_ID)))
             sorted << field_text_or(record, "axl_right", QString());
         QCOMPARE(sorted, EXPECTED);
+    }
+
+    // The dates and times are read as Qt reads their formats, for every
+    // text of digits, and strictly where Qt lets a sign through.
+    void reads_dates_and_times_as_stored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("as_qt");
+        for (const char* text : {"2023-01-01", "2024-02-29", "2023-02-29", "2023-02-30", "2023-13-01", "2023-00-10",
+                                 "0000-01-01", "0001-01-01", "9999-12-31", "2023-1-01", " 2023-01-01", "2023-01-01 ",
+                                 "2023/01/01", "２０２３-01-01", "", "-999-01-01"})
+            QTest::newRow(text) << QString::fromUtf8(text) << true;
+        QTest::newRow("a sign Qt lets through") << QStringLiteral("2023-01-+1") << false;
+        QTest::newRow("a sign before the year") << QStringLiteral("+999-01-01") << false;
+    }
+
+    void reads_dates_and_times_as_stored()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, as_qt);
+        const QDate qt = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (as_qt)
+            QCOMPARE(stored_date(text), qt);
+        else
+            QVERIFY(!stored_date(text).isValid() && qt.isValid());
+    }
+
+    void reads_times_as_stored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minute");
+        QTest::newRow("morning") << "09:30" << 570;
+        QTest::newRow("midnight") << "00:00" << 0;
+        QTest::newRow("last minute") << "23:59" << 1439;
+        QTest::newRow("one hour digit") << "9:30" << -1;
+        QTest::newRow("24 hours") << "24:00" << -1;
+        QTest::newRow("60 minutes") << "09:60" << -1;
+        QTest::newRow("seconds") << "09:30:00" << -1;
+        QTest::newRow("space") << " 09:30" << -1;
+        QTest::newRow("sign") << "+9:30" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+
+    void reads_times_as_stored()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minute);
+        QCOMPARE(stored_minute_of_day(text).value_or(-1), minute);
+        if (!text.contains(QLatin1Char('+'))) {
+            const QTime qt = QTime::fromString(text, QStringLiteral("HH:mm"));
+            QCOMPARE(qt.isValid() ? qt.hour() * 60 + qt.minute() : -1, minute);
+        }
     }
 
     void the_growth_computation_follows_it()

@@ -355,6 +355,7 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Tricard et al., Br J Ophthalmol 2021")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("Cho & Cheung, ROMIO")));
     QVERIFY(dialog.sources_label->text().contains(QStringLiteral("GB/T 11533")));
+    QVERIFY(!dialog.sources_label->text().contains(QStringLiteral("代码仓库")));
     QCOMPARE(dialog.disclaimer_label->text(), QStringLiteral("本报告仅供参考，不能代替医生的诊断。"));
     // The disclaimer is the last thing in the report.
     const QWidget* report = dialog.report_widget;
@@ -543,6 +544,10 @@ void TestGrowthReport::explains_every_gap_data()
 ])");
     QTest::newRow("a blank cylinder") << QByteArray("2014-05-31") << two_exams
                                       << "柱镜未填，等效球镜未计算：2023-01-01 右眼（柱镜为 0 时请填写 0）。" << true;
+    QTest::newRow("a cylinder that is no number")
+        << QByteArray("2014-05-31")
+        << on_disk(R"([{"date": "2023-09-01", "sphere_left": "-1.00", "cylinder_left": "-0.5O", "id": "2"}])")
+        << "球镜或柱镜不是可用的数字，等效球镜未计算：2023-09-01 左眼（请在“历史记录”中核对）。" << false;
     QTest::newRow("exams before the birthday")
         << QByteArray("2023-06-01")
         << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},

@@ -91,10 +91,11 @@ private slots:
         QVERIFY(QFileInfo(created).isDir());
         // Nothing but the lock file, which holds no data.
         const QString lock = QStringLiteral("kelvaro.lock");
-        QCOMPARE(QDir(created).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{lock});
+        // On Windows the lock is hidden: it is listed only when asked for.
+        QCOMPARE(QDir(created).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{lock});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), registry);
-        QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+        QCOMPARE(QDir(existing_data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
                  (QStringList{QStringLiteral("children.json"), lock}));
     }
 
