@@ -5,9 +5,10 @@
 # Windows build wrote. tests/support/pdf_reading sends the requests when
 # KELVARO_POPPLER_RELAY names the folder below.
 #   scripts/poppler_relay.sh <request folder> [<folder for a copy of each PDF read>]
-# A request <id>.request holds the tool and its arguments, separated by NUL
-# bytes; the answer is <id>.out (standard output), then <id>.status (exit
-# status). Windows paths are mapped through $WINEPREFIX/dosdevices. Runs until
+# A request <suite>-<process id>-<count>.request holds the tool and its
+# arguments, separated by NUL bytes; the answer is <id>.out (standard output),
+# then <id>.status (exit status). Windows paths are mapped through
+# $WINEPREFIX/dosdevices. The copies go to <kept folder>/<suite>/. Runs until
 # it is killed.
 set -uo pipefail
 requests=$1
@@ -25,7 +26,10 @@ unix_path() {
 }
 
 answer() {
-  local request=$1 base=${1%.request} words tool mapped=() word path status=0
+  local request=$1 base=${1%.request} words tool mapped=() word path status=0 suite keep=
+  suite=${base##*/}
+  suite=${suite%-*-*}
+  [ -z "$kept" ] || keep=$kept/$suite
   mapfile -d '' words < "$request"
   tool=${words[0]:-}
   case $tool in
@@ -35,8 +39,9 @@ answer() {
   for word in "${words[@]:1}"; do
     path=$(unix_path "$word") || status=2
     mapped+=("$path")
-    if [ -n "$kept" ] && [[ $path == *.pdf ]] && [ -f "$path" ] && [ ! -e "$kept/${path##*/}" ]; then
-      cp "$path" "$kept/"
+    if [ -n "$keep" ] && [[ $path == *.pdf ]] && [ -f "$path" ] && [ ! -e "$keep/${path##*/}" ]; then
+      mkdir -p "$keep"
+      cp "$path" "$keep/"
     fi
   done
   if [ "$status" -eq 0 ]; then

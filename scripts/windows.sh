@@ -350,11 +350,11 @@ stop_relay() {
 check_reports() {
   step "Checking the PDF reports the Windows build wrote, with pdftotext, pdffonts and pdfinfo"
   local entry pdf child date text fonts info
-  for entry in "报告.pdf|小明|2026-12-24" "红.pdf|王,\"小红\"|2024-03-01"; do
+  for entry in "test_pdf_report/报告.pdf|小明|2026-12-24" "test_file_menu/红.pdf|王,\"小红\"|2024-03-01"; do
     IFS='|' read -r pdf child date <<< "$entry"
     pdf=$read_back/$pdf
     if [ ! -s "$pdf" ]; then
-      failed "${pdf##*/}: no such report was read back from the suites"
+      failed "${pdf#"$read_back"/}: no such report was read back from the suites"
       continue
     fi
     text=$(pdftotext "$pdf" - 2>/dev/null || true)

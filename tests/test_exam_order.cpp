@@ -201,16 +201,20 @@ private slots:
         const QString text = pdf_text(pdf);
         // The growth table, then the exams one by one.
         QCOMPARE(axial_lengths_in(text), EXPECTED + EXPECTED);
-        // The headings of the exams number them in the same order.
+        // The headings of the exams number them in the same order. Read as
+        // laid out, a heading's date and time stay on its line whatever order
+        // the text was drawn in (it differs between the Windows and Linux builds).
         QStringList headings;
-        const QRegularExpression heading(QStringLiteral("第 (\\d) 次检查\\s+([-0-9]*) ?([0-9:]*)"));
-        for (auto match = heading.globalMatch(text); match.hasNext();) {
+        const QString laid_out =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QRegularExpression heading(QStringLiteral("第 (\\d) 次检查 *([-0-9]{10})? *([0-9:]*)"));
+        for (auto match = heading.globalMatch(laid_out); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
             headings << found.captured(1) + QLatin1Char(' ') + found.captured(2) + QLatin1Char(' ') + found.captured(3);
         }
         QCOMPARE(headings, QStringList({"1 2022-01-01 12:00", "2 2023-05-01 ", "3 2023-05-01 9:30", "4 2023-05-01 09:00",
                                         "5 2023-05-01 10:00", "6 2023-05-01 10:00", "7  ", "8 2023-02-30 08:00",
-                                        "9  "}));
+                                        "9  07:00"}));
     }
 
     void the_csv_follows_it()

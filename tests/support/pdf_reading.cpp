@@ -27,8 +27,12 @@ QString relay_folder()
 bool relay_tool(const QString& tool, const QStringList& arguments, QByteArray* output)
 {
     static int sent = 0;
+    // Named after the suite, so that the other side can tell whose PDF it reads.
     const QString base = QDir(relay_folder())
-                             .filePath(QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++sent));
+                             .filePath(QStringLiteral("%1-%2-%3")
+                                           .arg(QCoreApplication::applicationName())
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(++sent));
     QByteArray request = tool.toUtf8();
     for (const QString& argument : arguments)
         request += '\0' + argument.toUtf8();
