@@ -290,8 +290,7 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
     charts_widget->setVisible(charted);
     axial_chart->set_chart(axial);
     se_chart->set_chart(se);
-    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, table_note_label, assessment_label,
-                                                         next_check_label})
+    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, table_note_label, assessment_label->parentWidget()})
         part->setVisible(true);
 }
 
@@ -354,9 +353,9 @@ void GrowthReportDialog::show_failure(const QString& what, const QString& descri
 {
     header_label->setText(what);
     header_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #e74c3c;"));
+    // The assessment's panel goes with its lines.
     for (QWidget* part : std::initializer_list<QWidget*>{gaps_label, exam_table, table_note_label, charts_title_label,
-                                                         charts_widget, assessment_label, next_check_label,
-                                                         overdue_label})
+                                                         charts_widget, assessment_label->parentWidget()})
         part->setVisible(false);
     if (description.isEmpty())
         return;

@@ -732,11 +732,15 @@ void TestGrowthReport::reports_a_file_it_cannot_read()
     QCOMPARE(dialog.header_label->text(), QStringLiteral("检查记录读取失败，请检查数据文件"));
     dialog.show();
     QVERIFY(!shown_in(dialog.exam_table, &dialog));
+    // No empty assessment panel stands for a report that is not there.
+    QVERIFY(!shown_in(dialog.assessment_label->parentWidget(), &dialog));
+    QVERIFY(!shown_in(dialog.next_check_label, &dialog));
     QCOMPARE(data.read(MING_RECORDS), damaged);
 
     // The other child still gets a report.
     dialog.child_combo->setCurrentIndex(1);
     QVERIFY(shown_in(dialog.exam_table, &dialog));
+    QVERIFY(shown_in(dialog.assessment_label, &dialog));
     QCOMPARE(dialog.exam_table->rowCount(), 1);
 }
 
