@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -547,7 +549,7 @@ private slots:
 #endif
     }
 
-    void the_journal_is_written_beside_the_data_folder_and_removed_at_the_end()
+    void the_journal_names_both_backups_and_a_whole_restore_leaves_none()
     {
         const CutOffRestore cut;
         QCOMPARE(cut.journal_path(), cut.dir.root() + QStringLiteral("/data-恢复进行中.json"));
@@ -636,6 +638,31 @@ private slots:
         // A second start finds nothing more to do, or tries again.
         QCOMPARE(int(RestoreRecovery::finish(cut.dir.data()).outcome),
                  outcome == int(RestoreRecovery::Outcome::failed) ? outcome : int(RestoreRecovery::Outcome::nothing_to_do));
+    }
+
+    void a_bind_mount_of_the_data_folder_is_the_data_folder()
+    {
+#ifdef Q_OS_LINUX
+        RootedDataDir dir;
+        write_export_fixture();
+        QVERIFY(QDir(dir.data()).mkdir(QStringLiteral("inside")));
+        const QString mounted = dir.root() + QStringLiteral("/mounted");
+        QVERIFY(QDir(dir.root()).mkdir(QStringLiteral("mounted")));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("--bind"), dir.data(), mounted});
+        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP("mount --bind is not permitted here (it needs root)");
+        const auto unmount = qScopeGuard([&mounted]() {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mounted});
+        });
+        // No link anywhere: the paths differ, the folder is the same.
+        QCOMPARE(QFileInfo(mounted).canonicalFilePath(), mounted);
+        QVERIFY(FolderIdentity::same(mounted, dir.data()));
+        QVERIFY(FolderIdentity::within(mounted + QStringLiteral("/inside"), dir.data()));
+        QVERIFY(FolderIdentity::within(mounted + QStringLiteral("/inside/new"), dir.data()));
+#else
+        QSKIP("bind mounts are Linux only");
+#endif
     }
 
     void summary_counts_each_childs_records()
