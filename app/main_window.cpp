@@ -2,7 +2,6 @@
 
 #include "file_menu/data_folder_actions.h"
 #include "ui/style_sheet.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 
 #include <QComboBox>
@@ -147,11 +146,11 @@ void MainWindow::update_last_record()
     std::vector<Entry> entries;
     try {
         for (const Child& child : ChildManager::get_children()) {
-            const QString name = field_text_or(child, "name", QString());
+            const QString name = child.text_or("name", QString());
             // Every file is read whole, but only what the summary shows is built.
-            const QString id = field_text_or(child, "id", QString());
+            const QString id = child.text_or("id", QString());
             for (Record& record : RecordManager::get_record_fields(id, SUMMARY_KEYS))
-                entries.push_back({field_text_or(record, "date", QString()).toStdString(), name, std::move(record)});
+                entries.push_back({record.text_or("date", QString()).toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {
         last_record_label->setText(QStringLiteral("检查记录读取失败，请检查数据文件"));
@@ -171,7 +170,7 @@ void MainWindow::update_last_record()
         return a.date > b.date;
     });
     const Record& record = latest->record;
-    const auto shown = [&record](const char* key) { return field_text_or(record, key, QStringLiteral("-")); };
+    const auto shown = [&record](const char* key) { return record.text_or(key, QStringLiteral("-")); };
     last_record_label->setText(QStringLiteral("日期: ") + shown("date") + QStringLiteral("    孩子: ")
                                + latest->child_name + QLatin1Char('\n') + QStringLiteral("裸眼视力: 右")
                                + shown("naked_right") + QStringLiteral(" / 左") + shown("naked_left")
@@ -199,7 +198,7 @@ bool MainWindow::with_selected_child(const QComboBox* selector,
 std::optional<Child> MainWindow::first_child_named(const std::vector<Child>& children, const QString& name)
 {
     for (const Child& child : children) {
-        if (field_text_or(child, "name", QString()) == name)
+        if (child.text_or("name", QString()) == name)
             return child;
     }
     return std::nullopt;

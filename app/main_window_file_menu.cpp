@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "file_menu/file_menu.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 
 #include <QComboBox>
@@ -15,7 +14,7 @@ void MainWindow::init_file_menu()
         QString id;
         with_selected_child(
             analysis_child_combo,
-            [&id](const std::optional<Child>& child) { id = child ? field_text_or(*child, "id", QString()) : QString(); },
+            [&id](const std::optional<Child>& child) { id = child ? child->text_or("id", QString()) : QString(); },
             [](const StoreError&) {});
         return id;
     };

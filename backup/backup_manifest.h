@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/data_files.h"
+#include "store/manifest_json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +12,7 @@
 // damaged or altered backup is found before anything is restored from it.
 class BackupManifest {
 public:
-    struct Entry {
-        QString name;
-        qint64 size = 0;
-        QByteArray sha256; // lower-case hexadecimal
-    };
+    using Entry = ManifestJson::File;
 
     static const QString FILE_NAME;
 

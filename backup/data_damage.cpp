@@ -1,7 +1,6 @@
 #include "backup/data_damage.h"
 
 #include "store/child_manager.h"
-#include "store/field_text.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
@@ -16,7 +15,7 @@ QString DataDamage::of(const DataFile& file, const QString& path)
             return QString();
         }
         for (const Child& child : ChildManager::parse_children(file.bytes, path)) {
-            const QString id = field_text_or(child, "id", QString());
+            const QString id = child.text_or("id", QString());
             if (!RecordManager::is_safe_child_id(id))
                 return QStringLiteral("文件 “%1” 已损坏：孩子编号 “%2” 不能用作文件名")
                     .arg(shown_path(path), id);

@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "store/child_manager.h"
+#include "store/stored_object_json.h"
 #include "store/record_manager.h"
 
 #include <QComboBox>
@@ -69,11 +70,11 @@ void add_record_ours(benchmark::State& state)
     const auto made = scene(WindowScene::Kind::ours, HISTORY_TAB);
     WindowScene& s = *made;
     s.ours().history_child_combo->setCurrentIndex(0);
-    const Json fields = BenchData::new_record_fields();
+    const Record record = stored_object_of(BenchData::new_record_fields());
     time_until_painted(
         state, s,
-        [&s, &fields] {
-            RecordManager::add_record(BenchData::child_id(0), fields);
+        [&s, &record] {
+            RecordManager::add_record(BenchData::child_id(0), record);
             s.ours().load_history();
             s.ours().update_last_record();
         },

@@ -5,7 +5,8 @@
 
 #include "compute/decimal_number.h"
 #include "compute/growth.h"
-#include "store/field_text.h"
+#include "store/record_manager.h"
+#include "store/stored_object_json.h"
 
 #include <QDate>
 
@@ -23,7 +24,7 @@ std::vector<Record> records()
 {
     std::vector<Record> all;
     for (int i = 0; i < RECORDS; ++i)
-        all.push_back(BenchData::record(0, i, RECORDS));
+        all.push_back(stored_object_of(BenchData::record(0, i, RECORDS)));
     return all;
 }
 
@@ -43,13 +44,13 @@ void growth_floor(benchmark::State& state)
     for (auto _ : state) {
         std::vector<Record> sorted = all;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) {
-            return field_text_or(a, "date", QString()) < field_text_or(b, "date", QString());
+            return a.text_or("date", QString()) < b.text_or("date", QString());
         });
         long sum = 0;
         for (const Record& record : sorted) {
             for (const char* eye : {"_right", "_left"}) {
-                const auto sphere = parse_decimal(field_text_or(record, std::string("sphere") + eye, QString()));
-                const auto cylinder = parse_decimal(field_text_or(record, std::string("cylinder") + eye, QString()));
+                const auto sphere = parse_decimal(record.text_or(std::string("sphere") + eye, QString()));
+                const auto cylinder = parse_decimal(record.text_or(std::string("cylinder") + eye, QString()));
                 if (sphere && cylinder)
                     sum += std::lround((*sphere + *cylinder / 2.0) * 100.0);
             }

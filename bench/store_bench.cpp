@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "store/record_manager.h"
+#include "store/stored_object_json.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -79,7 +80,7 @@ void write_ours(benchmark::State& state)
     StoreScene& s = scene();
     const QString id = BenchData::child_id(0);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RecordManager::add_record(id, s.fields));
+        benchmark::DoNotOptimize(RecordManager::add_record(id, stored_object_of(s.fields)));
         restore(state, s);
     }
 }

@@ -1,6 +1,5 @@
 #include "compute/child_labels.h"
 
-#include "store/field_text.h"
 
 #include <QHash>
 
@@ -8,17 +7,17 @@ QStringList child_labels(const std::vector<Child>& children)
 {
     QHash<QString, int> named;
     for (const Child& child : children)
-        ++named[field_text_or(child, "name", QString())];
+        ++named[child.text_or("name", QString())];
 
     // What tells a child apart: its birthday, where its name is shared.
     QStringList names;
     QStringList births;
     QHash<QString, int> alike;
     for (const Child& child : children) {
-        const QString name = field_text_or(child, "name", QString());
+        const QString name = child.text_or("name", QString());
         QString birth;
         if (named.value(name) > 1) {
-            birth = field_text_or(child, "birthday", QString());
+            birth = child.text_or("birthday", QString());
             if (birth.isEmpty())
                 birth = QStringLiteral("未填生日");
             ++alike[name + QLatin1Char('\n') + birth];

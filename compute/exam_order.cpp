@@ -1,7 +1,6 @@
 #include "compute/exam_order.h"
 
 #include "compute/stored_date.h"
-#include "store/field_text.h"
 
 #include <QDate>
 
@@ -17,8 +16,8 @@ struct Key {
 Key key_of(const Record& record)
 {
     Key key;
-    key.date = stored_date(field_text_or(record, "date", QString()));
-    key.minute = stored_minute_of_day(field_text_or(record, "time", QString())).value_or(-1);
+    key.date = stored_date(record.text_or("date", QString()));
+    key.minute = stored_minute_of_day(record.text_or("time", QString())).value_or(-1);
     return key;
 }
 

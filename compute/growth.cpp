@@ -4,7 +4,6 @@
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
 #include "compute/stored_date.h"
-#include "store/field_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,7 @@ QDate parsed_date(const std::optional<QString>& text)
 // and the sums, rates and whole hundredths of such values would overflow.
 Figure figure(const Record& record, const std::string& key)
 {
-    const std::optional<QString> text = field_text(record, key);
+    const std::optional<QString> text = record.text(key);
     if (!text)
         return std::nullopt;
     const std::optional<double> value = parse_decimal(*text);
@@ -57,17 +56,17 @@ double years_between(const QDate& from, const QDate& to)
 GrowthExam exam_of(const Record& record, const QDate& birthday)
 {
     GrowthExam exam;
-    exam.date_text = field_text_or(record, "date", QString());
-    exam.date = parsed_date(field_text(record, "date"));
+    exam.date_text = record.text_or("date", QString());
+    exam.date = parsed_date(record.text("date"));
     exam.age = completed_age(birthday, exam.date);
     exam.age_years = age_in_years(birthday, exam.date);
     for (const Eye eye : {RIGHT, LEFT}) {
         const std::string suffix = EYE_SUFFIX[eye];
-        exam.naked[eye] = field_text(record, "naked" + suffix);
-        exam.axl[eye] = field_text(record, "axl" + suffix);
+        exam.naked[eye] = record.text("naked" + suffix);
+        exam.axl[eye] = record.text("axl" + suffix);
         exam.axl_value[eye] = figure(record, "axl" + suffix);
-        const std::optional<QString> sphere = field_text(record, "sphere" + suffix);
-        const std::optional<QString> cylinder = field_text(record, "cylinder" + suffix);
+        const std::optional<QString> sphere = record.text("sphere" + suffix);
+        const std::optional<QString> cylinder = record.text("cylinder" + suffix);
         // Every later use takes the SE as shown, so that a rate or a verdict
         // never rests on a figure the parent does not see.
         if (sphere && cylinder) {

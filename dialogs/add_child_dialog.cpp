@@ -2,7 +2,7 @@
 
 #include "store/clock.h"
 #include "store/date_formats.h"
-#include "store/field_text.h"
+#include "store/stored_text.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
@@ -85,14 +85,14 @@ void AddChildDialog::init_ui()
 
 void AddChildDialog::fill_from_child()
 {
-    name_input->setText(field_text_or(*child, "name", QString()));
-    const int gender_index = gender_combo->findText(field_text_or(*child, "gender", QStringLiteral("男")));
+    name_input->setText(child->text_or("name", QString()));
+    const int gender_index = gender_combo->findText(child->text_or("gender", QStringLiteral("男")));
     gender_combo->setCurrentIndex(gender_index >= 0 ? gender_index : 0);
-    const QString birthday = field_text_or(*child, "birthday", QString());
+    const QString birthday = child->text_or("birthday", QString());
     const QDate date = QLocale::c().toDate(birthday, DATE_FORMAT);
     if (!birthday.isEmpty() && date.isValid())
         birthday_input->setDate(date);
-    note_input->setText(field_text_or(*child, "note", QString()));
+    note_input->setText(child->text_or("note", QString()));
     filled_from_child.remember("name", name_input->text());
     filled_from_child.remember("note", note_input->text());
 }
@@ -113,11 +113,11 @@ void AddChildDialog::save()
             PlainMessageBox::warning(this, QStringLiteral("请输入孩子姓名"));
             return;
         }
-        Child typed = Json::object();
-        typed["name"] = name.toStdString();
-        typed["gender"] = gender_combo->currentText().toStdString();
-        typed["birthday"] = QLocale::c().toString(birthday_input->date(), DATE_FORMAT).toStdString();
-        typed["note"] = kept_or_shown("note", note_input->text());
+        Child typed;
+        typed.set("name", name);
+        typed.set("gender", gender_combo->currentText());
+        typed.set("birthday", QLocale::c().toString(birthday_input->date(), DATE_FORMAT));
+        typed.set_utf8("note", kept_or_shown("note", note_input->text()));
         child_data = std::move(typed);
         accept();
     } catch (const std::exception& error) {

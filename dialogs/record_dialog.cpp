@@ -2,7 +2,6 @@
 
 #include "store/clock.h"
 #include "store/date_formats.h"
-#include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
 #include "ui/plain_message_box.h"
@@ -344,7 +343,7 @@ void RecordDialog::load_record()
 {
     for (const Field& field : RecordSchema::fields()) {
         for (const QString& key : field.stored_keys())
-            load_field(field, key, field_text_or(*record, key.toStdString(), QString()));
+            load_field(field, key, record->text_or(key.toStdString(), QString()));
     }
     // The free texts only: a date, time or choice the form cannot show is
     // saved as the form shows it, as the user sees it.
@@ -414,11 +413,11 @@ QString RecordDialog::shown_text(const QString& key) const
 
 Record RecordDialog::collected_fields() const
 {
-    Record fields = Record::object();
+    Record fields;
     for (const QString& key : RecordSchema::stored_keys()) {
         const std::string name = key.toStdString();
-        fields[name] = record ? filled_from_record.kept_or_shown(*record, name, shown_text(key))
-                              : shown_text(key).toStdString();
+        fields.set_utf8(name, record ? filled_from_record.kept_or_shown(*record, name, shown_text(key))
+                                     : shown_text(key).toStdString());
     }
     return fields;
 }

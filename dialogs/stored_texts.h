@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "store/stored_object.h"
 
 #include <QHash>
 #include <QString>
@@ -20,11 +20,11 @@ public:
 
     // The object's text under `key` when the field still shows what it was
     // filled with; nothing when the field was changed or held no text.
-    std::optional<std::string> kept(const nlohmann::ordered_json& stored, const std::string& key,
+    std::optional<std::string> kept(const StoredObject& stored, const std::string& key,
                                     const QString& shown_now) const;
 
     // kept(), or else what the field shows now, as UTF-8.
-    std::string kept_or_shown(const nlohmann::ordered_json& stored, const std::string& key,
+    std::string kept_or_shown(const StoredObject& stored, const std::string& key,
                               const QString& shown_now) const;
 
 private:

@@ -1,13 +1,12 @@
 #include "export/child_records.h"
 
 #include "compute/exam_order.h"
-#include "store/field_text.h"
 
 std::vector<ChildRecords> ChildRecords::read(const QString& child_id)
 {
     std::vector<ChildRecords> result;
     for (Child& child : ChildManager::get_children()) {
-        const QString id = field_text_or(child, "id", QString());
+        const QString id = child.text_or("id", QString());
         if (!child_id.isEmpty() && id != child_id)
             continue;
         std::vector<Record> records = ExamOrder::sorted(RecordManager::get_records(id));

@@ -2,7 +2,6 @@
 
 #include "compute/decimal_number.h"
 #include "export/record_captions.h"
-#include "store/field_text.h"
 
 #include <QStringList>
 
@@ -85,13 +84,13 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
-        const QString name = field_text_or(entry.child, "name", QString());
-        const QString child_id = id_cell(field_text_or(entry.child, "id", QString()));
+        const QString name = entry.child.text_or("name", QString());
+        const QString child_id = id_cell(entry.child.text_or("id", QString()));
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
-                written.append(cell(field_text_or(record, key.toStdString(), QString())));
-            written << id_cell(field_text_or(record, "id", QString())) << child_id;
+                written.append(cell(record.text_or(key.toStdString(), QString())));
+            written << id_cell(record.text_or("id", QString())) << child_id;
             text += line(written);
         }
     }

@@ -3,7 +3,6 @@
 #include "compute/child_labels.h"
 #include "file_menu/remembered_folders.h"
 #include "store/clock.h"
-#include "store/field_text.h"
 #include "store/shown_path.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
@@ -25,7 +24,7 @@ namespace {
 
 QString id_of(const Child& child)
 {
-    return field_text_or(child, "id", QString());
+    return child.text_or("id", QString());
 }
 
 // A name as part of a file name on every system.
@@ -48,7 +47,7 @@ QString name_of(const std::vector<Child>& children, const QString& id)
 {
     for (const Child& child : children) {
         if (id_of(child) == id)
-            return field_text_or(child, "name", QString());
+            return child.text_or("name", QString());
     }
     return QString();
 }

@@ -8,7 +8,6 @@
 #include "printout/report_style.h"
 #include "printout/report_table.h"
 #include "store/date_formats.h"
-#include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
 
@@ -20,10 +19,9 @@
 
 namespace {
 
-
-QString text_of(const Json& object, const QString& key)
+QString text_of(const StoredObject& object, const QString& key)
 {
-    return field_text_or(object, key.toStdString(), QString());
+    return object.text_or(key.toStdString(), QString());
 }
 
 // Builds the row of a table that holds `text` under `caption`.
@@ -232,7 +230,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     if (!found)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
     input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
-    input.growth = growth_report(field_text(input.child, "birthday"), input.records, made);
+    input.growth = growth_report(input.child.text("birthday"), input.records, made);
     return input;
 }
 
@@ -251,7 +249,7 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     add_header(sheet, input);
     const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
     GrowthSection::add(sheet, input.growth, has_birthday,
-                       gap_lines(input.growth, field_text(input.child, "birthday"), input.made));
+                       gap_lines(input.growth, input.child.text("birthday"), input.made));
     add_examinations(sheet, input.records);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 

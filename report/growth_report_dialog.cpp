@@ -8,7 +8,6 @@
 #include "report/age_chart_widget.h"
 #include "store/clock.h"
 #include "store/date_formats.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
 #include "ui/readable_popup.h"
@@ -59,10 +58,10 @@ QLabel* section_title(const QString& text)
 
 QString header_text(const Child& child, const QDate& today)
 {
-    const std::optional<QString> birthday = field_text(child, "birthday");
+    const std::optional<QString> birthday = child.text("birthday");
     const QDate born = birthday ? QDate::fromString(*birthday, DATE_FORMAT) : QDate();
     const auto shown = [&child](const char* key) {
-        const QString text = field_text_or(child, key, QString());
+        const QString text = child.text_or(key, QString());
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
     return QStringLiteral("姓名: %1    性别: %2    生日: %3    当前年龄: %4")
@@ -222,9 +221,9 @@ void GrowthReportDialog::fill_child_combo(const QString& child_name)
     const QStringList labels = child_labels(children);
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Child& child = children[i];
-        if (initial < 0 && field_text_or(child, "name", QString()) == child_name)
+        if (initial < 0 && child.text_or("name", QString()) == child_name)
             initial = child_combo->count();
-        child_combo->addItem(labels.at(static_cast<int>(i)), field_text_or(child, "id", QString()));
+        child_combo->addItem(labels.at(static_cast<int>(i)), child.text_or("id", QString()));
     }
     child_combo->setCurrentIndex(initial >= 0 ? initial : 0);
 }
@@ -242,7 +241,7 @@ void GrowthReportDialog::load_report()
     std::optional<Child> chosen;
     try {
         for (const Child& child : ChildManager::get_children()) {
-            if (!chosen && field_text_or(child, "id", QString()) == child_id)
+            if (!chosen && child.text_or("id", QString()) == child_id)
                 chosen = child;
         }
     } catch (const StoreError& error) {
@@ -266,7 +265,7 @@ void GrowthReportDialog::load_report()
 void GrowthReportDialog::show_report(const Child& child, const std::vector<Record>& records)
 {
     const QDate today = Clock::now().date();
-    const std::optional<QString> birthday = field_text(child, "birthday");
+    const std::optional<QString> birthday = child.text("birthday");
     const GrowthReport report = growth_report(birthday, records, today);
 
     report_scroll_->verticalScrollBar()->setValue(0);

@@ -7,6 +7,7 @@
 #include "store/new_id.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
+#include "store/stored_object_json.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -36,10 +37,10 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
-Child make_child(const QString& id, const QString& name, const QString& gender, const QString& birthday,
-                 const QString& note)
+Json make_child(const QString& id, const QString& name, const QString& gender, const QString& birthday,
+                const QString& note)
 {
-    Child child = Json::object();
+    Json child = Json::object();
     child["id"] = utf8(id);
     child["name"] = utf8(name);
     child["gender"] = utf8(gender);
@@ -83,20 +84,17 @@ QString ChildManager::registry_path()
 
 std::vector<Child> ChildManager::get_children()
 {
-    return std::move(read_registry().get_ref<Json::array_t&>());
+    return stored_objects_of(read_registry());
 }
 
 std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
 {
-    return std::move(JsonFile::parse_array(content, path, check_child).get_ref<Json::array_t&>());
+    return stored_objects_of(JsonFile::parse_array(content, path, check_child));
 }
 
 void ChildManager::save_children(const std::vector<Child>& children)
 {
-    Json registry = Json::array();
-    for (const Child& child : children)
-        registry.push_back(child);
-    JsonFile::write_array(registry_path(), registry);
+    JsonFile::write_array(registry_path(), array_of(children));
 }
 
 Child ChildManager::add_child(const QString& name, const QString& gender, const QString& birthday,
@@ -108,10 +106,10 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
         return has_child_id(registry, utf8(candidate))
             || file_taken(RecordManager::records_path(candidate));
     });
-    Child child = make_child(id, name, gender, birthday, note);
+    Json child = make_child(id, name, gender, birthday, note);
     registry.push_back(child);
     JsonFile::write_array(registry_path(), registry);
-    return child;
+    return stored_object_of(std::move(child));
 }
 
 void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,

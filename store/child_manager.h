@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/json.h"
+#include "store/stored_object.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <vector>
 
 // One registered child: id, name, gender, birthday, note (all texts).
-using Child = Json;
+using Child = StoredObject;
 
 // The registry of children, children.json in the data directory.
 class ChildManager {

@@ -6,6 +6,7 @@
 #include "store/json_file.h"
 #include "store/new_id.h"
 #include "store/shown_path.h"
+#include "store/stored_object_json.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ bool has_record_id(const Json& records, const std::string& id)
 }
 
 // Sets the id as the record's last key, wherever the caller had put one.
-void stamp_id(Record& record, const QString& id)
+void stamp_id(Json& record, const QString& id)
 {
     if (!record.is_object())
         record = Json::object();
@@ -53,7 +54,7 @@ std::optional<std::size_t> first_with_id(const Json& records, const std::string&
     return std::nullopt;
 }
 
-QString field_id(const Record& record)
+QString field_id(const Json& record)
 {
     const auto found = record.find("id");
     return found != record.end() && found->is_string() ? stored_text(found->get_ref<const std::string&>()) : QString();
@@ -63,7 +64,7 @@ QString field_id(const Record& record)
 // in the file, the first record with that id, as always. When other records
 // share the id, the id alone cannot tell them apart: then the record at the
 // chosen place if it is still the one read, else the first one equal to it.
-std::optional<std::size_t> chosen_record(const Json& records, const Record& as_read, std::size_t position,
+std::optional<std::size_t> chosen_record(const Json& records, const Json& as_read, std::size_t position,
                                          const QString& child_id)
 {
     const auto found = as_read.find("id");
@@ -105,8 +106,7 @@ QString RecordManager::records_path(const QString& child_id)
 
 std::vector<Record> RecordManager::get_records(const QString& child_id)
 {
-    // Handed over, not copied: the records are the larger part of a read.
-    return std::move(read_records(child_id).get_ref<Json::array_t&>());
+    return stored_objects_of(read_records(child_id));
 }
 
 std::vector<Record> RecordManager::get_record_fields(const QString& child_id, const std::vector<std::string>& keys)
@@ -114,30 +114,26 @@ std::vector<Record> RecordManager::get_record_fields(const QString& child_id, co
     std::vector<std::string> kept = keys;
     kept.emplace_back("id"); // every record's id is checked, as in any read
     const MemberFilter members(std::move(kept));
-    return std::move(
-        JsonFile::read_array(records_path(child_id), check_record, members).get_ref<Json::array_t&>());
+    return stored_objects_of(JsonFile::read_array(records_path(child_id), check_record, members));
 }
 
 std::vector<Record> RecordManager::parse_records(const QByteArray& content, const QString& path)
 {
-    return std::move(JsonFile::parse_array(content, path, check_record).get_ref<Json::array_t&>());
+    return stored_objects_of(JsonFile::parse_array(content, path, check_record));
 }
 
 void RecordManager::save_records(const QString& child_id, const std::vector<Record>& records)
 {
-    Json list = Json::array();
-    for (const Record& record : records)
-        list.push_back(record);
-    JsonFile::write_array(records_path(child_id), list);
+    JsonFile::write_array(records_path(child_id), array_of(records));
 }
 
 Record RecordManager::add_record(const QString& child_id, Record record)
 {
     Json records = read_records(child_id);
-    stamp_id(record, new_id([&records](const QString& candidate) {
+    stamp_id(json_of(record), new_id([&records](const QString& candidate) {
         return has_record_id(records, candidate.toStdString());
     }));
-    records.insert(records.begin(), record);
+    records.insert(records.begin(), json_of(record));
     JsonFile::write_array(records_path(child_id), records);
     return record;
 }
@@ -146,8 +142,8 @@ void RecordManager::update_record(const QString& child_id, const QString& record
 {
     Json records = read_records(child_id);
     if (const auto index = first_with_id(records, record_id.toStdString())) {
-        stamp_id(record, record_id);
-        records[*index] = std::move(record);
+        stamp_id(json_of(record), record_id);
+        records[*index] = std::move(json_of(record));
     }
     JsonFile::write_array(records_path(child_id), records);
 }
@@ -155,9 +151,9 @@ void RecordManager::update_record(const QString& child_id, const QString& record
 void RecordManager::update_record(const QString& child_id, const Record& as_read, std::size_t position, Record record)
 {
     Json records = read_records(child_id);
-    if (const auto index = chosen_record(records, as_read, position, child_id)) {
-        stamp_id(record, field_id(as_read));
-        records[*index] = std::move(record);
+    if (const auto index = chosen_record(records, json_of(as_read), position, child_id)) {
+        stamp_id(json_of(record), field_id(json_of(as_read)));
+        records[*index] = std::move(json_of(record));
     }
     JsonFile::write_array(records_path(child_id), records);
 }
@@ -173,7 +169,7 @@ void RecordManager::delete_record(const QString& child_id, const QString& record
 void RecordManager::delete_record(const QString& child_id, const Record& as_read, std::size_t position)
 {
     Json records = read_records(child_id);
-    if (const auto index = chosen_record(records, as_read, position, child_id))
+    if (const auto index = chosen_record(records, json_of(as_read), position, child_id))
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
     JsonFile::write_array(records_path(child_id), records);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/json.h"
+#include "store/stored_object.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@
 #include <vector>
 
 // One examination record: the field texts of RecordSchema and an id, kept as read.
-using Record = Json;
+using Record = StoredObject;
 
 // One child's examination records, records_<child id>.json in the data
 // directory, newest entry first.

@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include "chart/chart_widget.h"
-#include "store/field_text.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
@@ -47,7 +46,7 @@ const Measure* find_measure(const QString& analysis_type)
 // A missing, empty, unreadable or infinite value is a gap in the line.
 std::optional<double> chart_value(const Record& record, const std::string& key)
 {
-    const std::optional<QString> text = field_text(record, key);
+    const std::optional<QString> text = record.text(key);
     if (!text || text->isEmpty())
         return std::nullopt;
     const std::optional<double> value = parse_decimal(*text);
@@ -59,7 +58,7 @@ std::optional<double> chart_value(const Record& record, const std::string& key)
 // Date followed by time, as UTF-8 so that comparing bytes compares code points.
 std::string date_time_key(const Record& record)
 {
-    return (field_text_or(record, "date", QString()) + field_text_or(record, "time", QString())).toStdString();
+    return (record.text_or("date", QString()) + record.text_or("time", QString())).toStdString();
 }
 
 QWidget* card(const QString& sheet)
@@ -149,7 +148,7 @@ void MainWindow::load_analysis(const QString& analysis_type)
     std::vector<Record> records;
     const auto read_records = [&records](const std::optional<Child>& child) {
         if (child)
-            records = RecordManager::get_records(field_text_or(*child, "id", QString()));
+            records = RecordManager::get_records(child->text_or("id", QString()));
     };
     const auto failed = [this, &show_no_data](const StoreError& error) {
         show_no_data();
@@ -179,13 +178,13 @@ void MainWindow::load_analysis(const QString& analysis_type)
     const std::string right_key = (measure->key + RecordSchema::RIGHT_SUFFIX).toStdString();
     const std::string left_key = (measure->key + RecordSchema::LEFT_SUFFIX).toStdString();
     for (const auto& entry : ordered) {
-        labels.append(field_text_or(*entry.second, "date", QString()));
+        labels.append(entry.second->text_or("date", QString()));
         right_data.push_back(chart_value(*entry.second, right_key));
         left_data.push_back(chart_value(*entry.second, left_key));
     }
     chart_widget->setData(labels, right_data, left_data, measure->trend + QStringLiteral("变化趋势"));
 
-    const auto shown_date = [](const Record& record) { return field_text_or(record, "date", QStringLiteral("-")); };
+    const auto shown_date = [](const Record& record) { return record.text_or("date", QStringLiteral("-")); };
     if (ordered.size() == 1) {
         analysis_label->setText(QStringLiteral("共有 1 条检查记录\n检查日期: ") + shown_date(*ordered.front().second));
     } else {

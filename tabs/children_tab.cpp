@@ -3,7 +3,6 @@
 
 #include "ui/plain_message_box.h"
 #include "dialogs/add_child_dialog.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 
 #include <QComboBox>
@@ -26,7 +25,7 @@ QPushButton* card_button(const QString& text, const QString& sheet, QWidget* car
 
 QString child_text(const Child& child, const char* key)
 {
-    return field_text_or(child, key, QString());
+    return child.text_or(key, QString());
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include "dialogs/record_dialog.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/table_refill.h"
@@ -79,8 +78,8 @@ void fit_to_captions_and_buttons(QTableWidget* table)
 QString eye_pair(const Record& record, const std::string& measure)
 {
     const QString dash = QStringLiteral("-");
-    return field_text_or(record, measure + "_right", dash) + QLatin1Char('/')
-        + field_text_or(record, measure + "_left", dash);
+    return record.text_or(measure + "_right", dash) + QLatin1Char('/')
+        + record.text_or(measure + "_left", dash);
 }
 
 } // namespace
@@ -126,20 +125,20 @@ void MainWindow::load_history()
     const bool done = with_selected_child(history_child_combo, [&child, &records](const std::optional<Child>& selected) {
         child = selected;
         if (child)
-            records = RecordManager::get_records(field_text_or(*child, "id", QString()));
+            records = RecordManager::get_records(child->text_or("id", QString()));
     });
     if (!done || !child)
         return;
 
-    const QString child_id = field_text_or(*child, "id", QString());
+    const QString child_id = child->text_or("id", QString());
     // The edit buttons share the records as read rather than each keeping a copy.
     const auto read = std::make_shared<const std::vector<Record>>(std::move(records));
     const TableRefill refill(history_table);
     history_table->setRowCount(static_cast<int>(read->size()));
     for (int row = 0; row < static_cast<int>(read->size()); ++row) {
         const Record& record = (*read)[static_cast<std::size_t>(row)];
-        history_table->setItem(row, 0, new QTableWidgetItem(field_text_or(record, "date", QString())));
-        history_table->setItem(row, 1, new QTableWidgetItem(field_text_or(record, "time", QString())));
+        history_table->setItem(row, 0, new QTableWidgetItem(record.text_or("date", QString())));
+        history_table->setItem(row, 1, new QTableWidgetItem(record.text_or("time", QString())));
         history_table->setItem(row, 2, new QTableWidgetItem(eye_pair(record, "naked")));
         history_table->setItem(row, 3, new QTableWidgetItem(eye_pair(record, "sphere")));
         history_table->setItem(row, 4, new QTableWidgetItem(eye_pair(record, "axl")));

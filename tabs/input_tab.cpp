@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include "dialogs/record_dialog.h"
-#include "store/field_text.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/pressable_label.h"
@@ -48,7 +47,7 @@ void MainWindow::input_record()
         || !child)
         return;
 
-    RecordDialog dialog(this, field_text_or(*child, "id", QString()));
+    RecordDialog dialog(this, child->text_or("id", QString()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     load_history();

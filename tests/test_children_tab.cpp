@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "dialogs/add_child_dialog.h"
 #include "store/clock.h"
+#include "store/stored_object_json.h"
 #include "support/child_form_answer.h"
 #include "support/clock_sources.h"
 #include "support/file_texts.h"
@@ -156,7 +157,7 @@ private slots:
             QVERIFY(!warning->shown);
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QVERIFY(dialog.child_data);
-            QCOMPARE(QString::fromStdString(dialog.child_data->dump()),
+            QCOMPARE(QString::fromStdString(json_of(*dialog.child_data).dump()),
                      QStringLiteral(R"({"name":"%1","gender":"男","birthday":"%2","note":" 备注 "})")
                          .arg(stored, QStringLiteral("2031-03-09")));
         }
@@ -180,13 +181,13 @@ private slots:
         QFETCH(QString, saved);
         TempDataDir dir;
         const auto registry = [](const QString& name) {
-            Child child = Child::object();
-            child["id"] = "a";
-            child["name"] = name.toStdString();
-            child["gender"] = "男";
-            child["birthday"] = "2016-06-06";
-            child["note"] = " 原样 ";
-            return on_disk(QString::fromStdString(Child::array({child}).dump(2)));
+            Child child;
+            child.set_utf8("id", "a");
+            child.set("name", name);
+            child.set_utf8("gender", "男");
+            child.set_utf8("birthday", "2016-06-06");
+            child.set_utf8("note", " 原样 ");
+            return on_disk(QString::fromStdString(Json::array({json_of(child)}).dump(2)));
         };
         dir.write("children.json", registry(stored));
         MainWindow window;
@@ -226,14 +227,14 @@ private slots:
         QFETCH(QString, gender);
         QFETCH(QDate, birthday);
         freeze_clock("2031-03-09 23:59:59");
-        AddChildDialog dialog(nullptr, Child::parse(child.toStdString()));
+        AddChildDialog dialog(nullptr, stored_object_of(Json::parse(child.toStdString())));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
         QCOMPARE(dialog.gender_combo->currentText(), gender);
         QCOMPARE(dialog.birthday_input->date(), birthday);
         click(&dialog, QStringLiteral("保存"));
         QVERIFY(dialog.child_data);
-        QCOMPARE(QString::fromStdString((*dialog.child_data)["gender"].get<std::string>()), gender);
-        QCOMPARE(QString::fromStdString((*dialog.child_data)["birthday"].get<std::string>()),
+        QCOMPARE(QString::fromStdString((*dialog.child_data).stored_utf8("gender").value()), gender);
+        QCOMPARE(QString::fromStdString((*dialog.child_data).stored_utf8("birthday").value()),
                  birthday.toString(QStringLiteral("yyyy-MM-dd")));
     }
 

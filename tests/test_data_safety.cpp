@@ -36,8 +36,8 @@ QByteArray bytes(const char (&literal)[size])
 
 Record record_with(const char* key, const char* value)
 {
-    Record record = Record::object();
-    record[key] = value;
+    Record record;
+    record.set_utf8(key, value);
     return record;
 }
 
@@ -114,7 +114,7 @@ private slots:
         // The next change refuses too, and the file stays as it was.
         const auto change = file == REGISTRY
             ? std::function<void()>([] { ChildManager::add_child(QStringLiteral("小红"), QStringLiteral("女"), QString()); })
-            : std::function<void()>([] { RecordManager::add_record(ONE_CHILD_ID, Record::object()); });
+            : std::function<void()>([] { RecordManager::add_record(ONE_CHILD_ID, Record()); });
         QCOMPARE(failure_of(change), failure);
         QCOMPARE(dir.read(file), content);
     }

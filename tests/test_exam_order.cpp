@@ -8,7 +8,6 @@
 #include "compute/stored_date.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
-#include "store/field_text.h"
 #include "support/clock_sources.h"
 #include "support/file_menu_answers.h"
 #include "support/modal_answerer.h"
@@ -103,7 +102,7 @@ private slots:
         const Fixture fixture;
         QStringList sorted;
         for (const Record& record : ExamOrder::sorted(RecordManager::get_records(CHILD_ID)))
-            sorted << field_text_or(record, "axl_right", QString());
+            sorted << record.text_or("axl_right", QString());
         QCOMPARE(sorted, EXPECTED);
     }
 

@@ -25,9 +25,9 @@ namespace {
 
 Record fields()
 {
-    Record record = Json::object();
+    Record record;
     for (const QString& key : RecordSchema::stored_keys())
-        record[key.toStdString()] = "5.0";
+        record.set_utf8(key.toStdString(), "5.0");
     return record;
 }
 
@@ -87,12 +87,12 @@ const Operation& operation_named(const QString& name)
     std::vector<Child> children;
     for (int i = 0; i < count; ++i) {
         const std::string number = std::to_string(100000 + i);
-        Child child = Json::object();
-        child["id"] = "2025" + number;
-        child["name"] = "孩子" + number;
-        child["gender"] = "女";
-        child["birthday"] = "2019-02-03";
-        child["note"] = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+        Child child;
+        child.set_utf8("id", "2025" + number);
+        child.set_utf8("name", "孩子" + number);
+        child.set_utf8("gender", "女");
+        child.set_utf8("birthday", "2019-02-03");
+        child.set_utf8("note", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
         children.push_back(child);
     }
     return children;

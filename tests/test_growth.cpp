@@ -24,9 +24,9 @@ QDate day(const char* text)
 
 Record record(Fields fields)
 {
-    Record result = Record::object();
+    Record result;
     for (const auto& [key, value] : fields)
-        result[key] = value;
+        result.set_utf8(key, value);
     return result;
 }
 
@@ -407,9 +407,9 @@ void TestGrowth::says_why_nothing_was_compared()
 
     Record first = record({{"date", qPrintable(earlier)}, {"cylinder_right", "-0.50"}});
     if (!earlier_axial.isEmpty())
-        first["axl_right"] = earlier_axial.toStdString();
+        first.set("axl_right", earlier_axial);
     if (!earlier_sphere.isEmpty())
-        first["sphere_right"] = earlier_sphere.toStdString();
+        first.set("sphere_right", earlier_sphere);
     const std::vector<Record> records = {
         record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
         first,

@@ -629,8 +629,8 @@ void TestRecordDialog::title_tells_new_from_edit()
     QFETCH(bool, editing);
     QFETCH(QString, title);
     TempDataDir dir;
-    Record record = Record::object();
-    record["id"] = "R1";
+    Record record;
+    record.set_utf8("id", "R1");
     const RecordDialog dialog(nullptr, CHILD, editing ? std::optional<Record>(record) : std::nullopt);
     QCOMPARE(dialog.windowTitle(), title);
 }

@@ -3,6 +3,7 @@
 // or the same error, for the fuzzing seeds and for inputs made to probe the
 // parser where dropped members hide what a whole read would see.
 #include "store/record_manager.h"
+#include "store/stored_object_json.h"
 #include "store/store_error.h"
 #include "support/temp_data_dir.h"
 
@@ -30,9 +31,10 @@ Outcome whole_read_projected()
     try {
         std::vector<Record> records = RecordManager::get_records(CHILD);
         for (Record& record : records) {
-            for (auto it = record.begin(); it != record.end();) {
+            Json& members = json_of(record);
+            for (auto it = members.begin(); it != members.end();) {
                 const bool kept = it.key() == "id" || std::find(KEYS.begin(), KEYS.end(), it.key()) != KEYS.end();
-                it = kept ? std::next(it) : record.erase(it);
+                it = kept ? std::next(it) : members.erase(it);
             }
         }
         return records;
@@ -56,7 +58,7 @@ QByteArray shown(const Outcome& outcome)
         return "error: " + error->toUtf8();
     QByteArray text;
     for (const Record& record : std::get<std::vector<Record>>(outcome))
-        text += QByteArray::fromStdString(record.dump(-1, ' ', false, Record::error_handler_t::replace)) + '\n';
+        text += QByteArray::fromStdString(json_of(record).dump(-1, ' ', false, Json::error_handler_t::replace)) + '\n';
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "store/record_manager.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
+#include "store/stored_object_json.h"
 #include "support/clock_sources.h"
 #include "support/file_texts.h"
 #include "support/temp_data_dir.h"
@@ -21,9 +22,9 @@ namespace {
 
 Record record_with(std::initializer_list<std::pair<const char*, const char*>> fields)
 {
-    Record record = Json::object();
+    Record record;
     for (const auto& field : fields)
-        record[field.first] = field.second;
+        record.set_utf8(field.first, field.second);
     return record;
 }
 
@@ -79,7 +80,7 @@ private slots:
         tick_clock("2026-12-24 09:05:07");
         const Child first = ChildManager::add_child(s("小明"), s("男"), QStringLiteral("2018-05-01"), s("  左眼弱 "));
         ChildManager::add_child(s("小红"), s("女"), QStringLiteral("2019-11-30"));
-        QCOMPARE(QString::fromStdString(first["id"].get<std::string>()), QStringLiteral("20261224090507"));
+        QCOMPARE(QString::fromStdString(first.stored_utf8("id").value()), QStringLiteral("20261224090507"));
         QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
     "id": "20261224090507",
@@ -115,13 +116,13 @@ private slots:
         freeze_clock("2026-01-02 03:04:05");
         ChildManager::add_child(s("童"), s("男"), QStringLiteral("2020-01-01"), note);
         QVERIFY(dir.read("children.json").contains(on_disk("    \"note\": " + written + "\n  }")));
-        QCOMPARE(QString::fromStdString(ChildManager::get_children().at(0)["note"].get<std::string>()), note);
+        QCOMPARE(QString::fromStdString(ChildManager::get_children().at(0).stored_utf8("note").value()), note);
     }
 
     void line_ending_is_applied_to_every_line_break()
     {
         Json array = Json::array();
-        array.push_back(record_with({{"id", "1"}, {"notes", "a\nb"}}));
+        array.push_back(json_of(record_with({{"id", "1"}, {"notes", "a\nb"}})));
         QCOMPARE(JsonLayout::to_text(array, "\n"), QByteArray("[\n  {\n    \"id\": \"1\",\n    \"notes\": \"a\\nb\"\n  }\n]"));
         QCOMPARE(JsonLayout::to_text(array, "\r\n"),
                  QByteArray("[\r\n  {\r\n    \"id\": \"1\",\r\n    \"notes\": \"a\\nb\"\r\n  }\r\n]"));
@@ -138,9 +139,9 @@ private slots:
         TempDataDir dir;
         freeze_clock("2026-03-04 05:06:07");
         const Child child = ChildManager::add_child(s("一"), s("女"), QStringLiteral("2017-07-07"));
-        const QString child_id = QString::fromStdString(child["id"].get<std::string>());
+        const QString child_id = QString::fromStdString(child.stored_utf8("id").value());
         const Record record = RecordManager::add_record(child_id, record_with({{"date", "2026-03-04"}}));
-        RecordManager::delete_record(child_id, QString::fromStdString(record["id"].get<std::string>()));
+        RecordManager::delete_record(child_id, QString::fromStdString(record.stored_utf8("id").value()));
         QCOMPARE(dir.read("records_20260304050607.json"), QByteArray("[]"));
         ChildManager::delete_child(child_id);
         QCOMPARE(dir.read("children.json"), QByteArray("[]"));
@@ -229,7 +230,7 @@ private slots:
         dir.write("children.json", "\xEF\xBB\xBF[{\"id\":\"x\",\"name\":\"n\",\r\n\"gender\":\"女\"}]\r\n");
         const std::vector<Child> children = ChildManager::get_children();
         QCOMPARE(children.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(children[0]["gender"].get<std::string>()), s("女"));
+        QCOMPARE(QString::fromStdString(children[0].stored_utf8("gender").value()), s("女"));
 
         dir.write("records_x.json", " \r\n\t ");
         QVERIFY(RecordManager::get_records(QStringLiteral("x")).empty());
@@ -275,7 +276,7 @@ private slots:
         const std::vector<std::function<void()>> record_operations = {
             [] { RecordManager::get_records(QStringLiteral("c")); },
             [] { RecordManager::add_record(QStringLiteral("c"), record_with({{"date", "2026-01-01"}})); },
-            [] { RecordManager::update_record(QStringLiteral("c"), QStringLiteral("r"), Json::object()); },
+            [] { RecordManager::update_record(QStringLiteral("c"), QStringLiteral("r"), Record()); },
             [] { RecordManager::delete_record(QStringLiteral("c"), QStringLiteral("r")); },
         };
         const auto& operations = file == QStringLiteral("children.json") ? registry_operations : record_operations;
@@ -299,13 +300,13 @@ private slots:
         dir.write("records_20260601120000-2.json", "[]"); // stray file of an earlier child
         QStringList ids;
         for (int i = 0; i < 3; ++i)
-            ids << QString::fromStdString(ChildManager::add_child(s("同"), s("男"), QStringLiteral("2020-01-01"))["id"].get<std::string>());
+            ids << QString::fromStdString(ChildManager::add_child(s("同"), s("男"), QStringLiteral("2020-01-01")).stored_utf8("id").value());
         QCOMPARE(ids, (QStringList{QStringLiteral("20260601120000"), QStringLiteral("20260601120000-3"),
                                    QStringLiteral("20260601120000-4")}));
 
         QStringList record_ids;
         for (int i = 0; i < 3; ++i)
-            record_ids << QString::fromStdString(RecordManager::add_record(ids[0], Json::object())["id"].get<std::string>());
+            record_ids << QString::fromStdString(RecordManager::add_record(ids[0], Record()).stored_utf8("id").value());
         QCOMPARE(record_ids, (QStringList{QStringLiteral("20260601120000"), QStringLiteral("20260601120000-2"),
                                           QStringLiteral("20260601120000-3")}));
     }
@@ -376,17 +377,14 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         const QString saved = DATA_DIR;
         DATA_DIR = data;
-        Json registry = Json::array();
-        registry.push_back(record_with({{"id", "safe"}, {"name", "n"}, {"gender", "男"}}));
         Child hostile = record_with({{"name", "m"}, {"gender", "女"}});
-        hostile["id"] = child_id.toStdString();
-        registry.push_back(hostile);
-        ChildManager::save_children({registry[0], registry[1]});
+        hostile.set("id", child_id);
+        ChildManager::save_children({record_with({{"id", "safe"}, {"name", "n"}, {"gender", "男"}}), hostile});
 
         const std::function<void()> record_operations[] = {
             [&] { RecordManager::get_records(child_id); },
-            [&] { RecordManager::add_record(child_id, Json::object()); },
-            [&] { RecordManager::update_record(child_id, QStringLiteral("r"), Json::object()); },
+            [&] { RecordManager::add_record(child_id, Record()); },
+            [&] { RecordManager::update_record(child_id, QStringLiteral("r"), Record()); },
             [&] { RecordManager::delete_record(child_id, QStringLiteral("r")); },
         };
         for (const auto& operation : record_operations)
@@ -422,7 +420,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file_name});
         QCOMPARE(RecordManager::get_records(child_id).size(), std::size_t(1));
         Child child = record_with({{"name", "n"}, {"gender", "男"}});
-        child["id"] = child_id.toStdString();
+        child.set("id", child_id);
         ChildManager::save_children({child});
         ChildManager::delete_child(child_id);
         QVERIFY(!dir.exists(file_name));
@@ -440,7 +438,7 @@ private slots:
 #else
         const QString expected = QStringLiteral("20261224090507");
 #endif
-        QCOMPARE(QString::fromStdString(child["id"].get<std::string>()), expected);
+        QCOMPARE(QString::fromStdString(child.stored_utf8("id").value()), expected);
         QCOMPARE(dir.read("RECORDS_20261224090507.JSON"), QByteArray("[]"));
     }
 
@@ -450,7 +448,7 @@ private slots:
         dir.write("children.json", R"([{"id":"c","name":"n","gender":"男"}])");
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("records_c.json")));
         try {
-            RecordManager::add_record(QStringLiteral("c"), Json::object());
+            RecordManager::add_record(QStringLiteral("c"), Record());
             QFAIL("a directory in place of the records file was written over");
         } catch (const StoreError& error) {
             QVERIFY(error.description().contains(QStringLiteral("records_c.json")));

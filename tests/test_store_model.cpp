@@ -2,6 +2,7 @@
 // after every step each data file holds exactly what the model holds, in its
 // order, in the data-file layout as written out by this test's own writer.
 #include "store/child_manager.h"
+#include "store/stored_object_json.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
 #include "store/json_file.h"
@@ -212,8 +213,11 @@ private:
     const char* text() { return TEXTS[pick(sizeof TEXTS / sizeof *TEXTS)]; }
     std::string some_text() { return pick(4) == 0 ? std::string(text()) + text() : std::string(text()); }
 
-    QString file_mismatch(const QString& name, const std::vector<Json>& expected, const std::vector<Json>& read)
+    QString file_mismatch(const QString& name, const std::vector<Json>& expected, const std::vector<StoredObject>& objects)
     {
+        std::vector<Json> read;
+        for (const StoredObject& object : objects)
+            read.push_back(json_of(object));
         const auto hand = model_.hand_written.find(name);
         const QByteArray bytes = hand != model_.hand_written.end() ? hand->second : on_disk(layout(expected));
         const QByteArray stored = data_file_bytes(name);
@@ -251,10 +255,10 @@ private:
         return id_of(model_.children[pick(static_cast<unsigned>(model_.children.size()))]);
     }
 
-    Child new_child(const std::string& id, const std::string& name, const std::string& gender,
-                    const std::string& birthday, const std::string& note)
+    Json new_child(const std::string& id, const std::string& name, const std::string& gender,
+                   const std::string& birthday, const std::string& note)
     {
-        Child child = Json::object();
+        Json child = Json::object();
         child["id"] = id;
         child["name"] = name;
         child["gender"] = gender;
@@ -274,8 +278,8 @@ private:
                                                        QString::fromStdString(birthday), QString::fromStdString(note));
         model_.children.push_back(new_child(id, name, gender, birthday, note));
         stored_registry();
-        if (returned != model_.children.back())
-            return QStringLiteral("add child returned %1").arg(QString::fromStdString(returned.dump()));
+        if (json_of(returned) != model_.children.back())
+            return QStringLiteral("add child returned %1").arg(QString::fromStdString(json_of(returned).dump()));
         return QStringLiteral("add child %1").arg(QString::fromStdString(id));
     }
 
@@ -307,14 +311,14 @@ private:
     // The dialog's 35 fields most of the time; otherwise any few keys, one unknown.
     Record fields()
     {
-        Record record = Json::object();
+        Record record;
         const bool all = pick(5) != 0;
         for (const QString& key : RecordSchema::stored_keys()) {
             if (all || pick(4) == 0)
-                record[key.toStdString()] = some_text();
+                record.set_utf8(key.toStdString(), some_text());
         }
         if (!all)
-            record["自定义"] = some_text();
+            record.set_utf8("自定义", some_text());
         return record;
     }
 
@@ -344,13 +348,13 @@ private:
         std::vector<Json> list = model_.records[child_id];
         Record record = fields();
         const Record returned = RecordManager::add_record(QString::fromStdString(child_id), record);
-        record["id"] = expected_id(now_, [&list](const std::string& candidate) {
+        record.set_utf8("id", expected_id(now_, [&list](const std::string& candidate) {
             return first_with_id(list, candidate) != list.end();
-        });
-        list.insert(list.begin(), record);
+        }));
+        list.insert(list.begin(), json_of(record));
         stored_records(child_id, list);
         if (returned != record)
-            return QStringLiteral("add record returned %1").arg(QString::fromStdString(returned.dump()));
+            return QStringLiteral("add record returned %1").arg(QString::fromStdString(json_of(returned).dump()));
         return QStringLiteral("add record to %1").arg(QString::fromStdString(child_id));
     }
 
@@ -365,8 +369,8 @@ private:
         std::vector<Json> list = model_.records[child_id];
         const auto found = first_with_id(list, record_id);
         if (found != list.end()) {
-            record["id"] = record_id;
-            *found = record;
+            record.set_utf8("id", record_id);
+            *found = json_of(record);
         }
         stored_records(child_id, list);
         return QStringLiteral("update record %1 of %2").arg(QString::fromStdString(record_id), QString::fromStdString(child_id));
@@ -391,14 +395,14 @@ private:
     {
         std::string child_id;
         if (pick(2) == 0 || !pick_record_child(child_id)) {
-            std::vector<Json> list = ChildManager::get_children();
+            std::vector<Child> list = ChildManager::get_children();
             std::reverse(list.begin(), list.end());
             ChildManager::save_children(list);
             std::reverse(model_.children.begin(), model_.children.end());
             stored_registry();
             return QStringLiteral("save children reversed");
         }
-        std::vector<Json> list = RecordManager::get_records(QString::fromStdString(child_id));
+        std::vector<Record> list = RecordManager::get_records(QString::fromStdString(child_id));
         std::reverse(list.begin(), list.end());
         RecordManager::save_records(QString::fromStdString(child_id), list);
         std::vector<Json> expected = model_.records[child_id];

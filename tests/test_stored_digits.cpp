@@ -5,6 +5,7 @@
 #include "dialogs/add_child_dialog.h"
 #include "dialogs/record_dialog.h"
 #include "store/json_file.h"
+#include "store/stored_object_json.h"
 #include "store/child_manager.h"
 #include "store/clock.h"
 #include "store/record_manager.h"
@@ -30,9 +31,9 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString text_of(const Json& object, const char* key)
+QString text_of(const StoredObject& object, const char* key)
 {
-    return QString::fromStdString(object[key].get<std::string>());
+    return QString::fromStdString(object.stored_utf8(key).value());
 }
 
 } // namespace
@@ -65,7 +66,7 @@ private slots:
         const Child second = ChildManager::add_child(s("小红"), s("女"), QStringLiteral("2019-11-30"));
         QCOMPARE(text_of(first, "id"), QStringLiteral("20261224090507"));
         QCOMPARE(text_of(second, "id"), QStringLiteral("20261224090507-2"));
-        const Record record = RecordManager::add_record(CHILD, Json::object());
+        const Record record = RecordManager::add_record(CHILD, Record());
         QCOMPARE(text_of(record, "id"), QStringLiteral("20261224090507"));
         QVERIFY(dir.read("children.json").contains("\"id\": \"20261224090507-2\""));
     }
@@ -78,7 +79,7 @@ private slots:
 
     void the_child_form_reads_and_writes_ascii_birthdays()
     {
-        AddChildDialog edited(nullptr, Child::parse(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04"})"));
+        AddChildDialog edited(nullptr, stored_object_of(Json::parse(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04"})")));
         QCOMPARE(edited.birthday_input->date(), QDate(2015, 3, 4));
         click(&edited, QStringLiteral("保存"));
         QVERIFY(edited.child_data);

@@ -217,8 +217,8 @@ private slots:
         paste_into(form.note_input, text);
         QTest::mouseClick(button_in(&form, QStringLiteral("保存")), Qt::LeftButton);
         QVERIFY(form.child_data);
-        QCOMPARE((*form.child_data)["note"].get<std::string>(), text.toStdString());
-        QCOMPARE((*form.child_data)["name"].get<std::string>(), std::string("小明"));
+        QCOMPARE((*form.child_data).stored_utf8("note").value(), text.toStdString());
+        QCOMPARE((*form.child_data).stored_utf8("name").value(), std::string("小明"));
     }
 
     void an_edit_acts_on_the_row_chosen_when_records_share_an_id()

@@ -10,6 +10,7 @@
 #include "store/json_file.h"
 #include "store/record_manager.h"
 #include "store/record_schema.h"
+#include "store/stored_object_json.h"
 #include "store/store_error.h"
 
 #include <QByteArray>
@@ -87,24 +88,43 @@ struct FileKind {
     std::function<void()> add_and_remove;
 };
 
-std::vector<Json> read_children() { return ChildManager::get_children(); }
-void save_children(const std::vector<Json>& list) { ChildManager::save_children(list); }
-std::vector<Json> read_records() { return RecordManager::get_records(CHILD_ID); }
-void save_records(const std::vector<Json>& list) { RecordManager::save_records(CHILD_ID, list); }
+// The objects as the JSON they hold, and back: the checks look at the values.
+std::vector<Json> json_list(const std::vector<StoredObject>& objects)
+{
+    std::vector<Json> list;
+    list.reserve(objects.size());
+    for (const StoredObject& object : objects)
+        list.push_back(json_of(object));
+    return list;
+}
+
+std::vector<StoredObject> stored_list(const std::vector<Json>& list)
+{
+    std::vector<StoredObject> objects;
+    objects.reserve(list.size());
+    for (const Json& value : list)
+        objects.push_back(stored_object_of(value));
+    return objects;
+}
+
+std::vector<Json> read_children() { return json_list(ChildManager::get_children()); }
+void save_children(const std::vector<Json>& list) { ChildManager::save_children(stored_list(list)); }
+std::vector<Json> read_records() { return json_list(RecordManager::get_records(CHILD_ID)); }
+void save_records(const std::vector<Json>& list) { RecordManager::save_records(CHILD_ID, stored_list(list)); }
 
 void add_and_remove_child()
 {
     const Child child = ChildManager::add_child(QStringLiteral("小明"), QStringLiteral("男"), QStringLiteral("2018-05-01"));
-    ChildManager::delete_child(QString::fromStdString(child["id"].get<std::string>()));
+    ChildManager::delete_child(QString::fromStdString(child.stored_utf8("id").value()));
 }
 
 void add_and_remove_record()
 {
-    Record fields = Json::object();
+    Record fields;
     for (const QString& key : RecordSchema::stored_keys())
-        fields[key.toStdString()] = "4.8";
+        fields.set_utf8(key.toStdString(), "4.8");
     const Record stored = RecordManager::add_record(CHILD_ID, fields);
-    RecordManager::delete_record(CHILD_ID, QString::fromStdString(stored["id"].get<std::string>()));
+    RecordManager::delete_record(CHILD_ID, QString::fromStdString(stored.stored_utf8("id").value()));
 }
 
 void exercise(const FileKind& kind, const uint8_t* data, std::size_t size)
@@ -172,7 +192,7 @@ void compare_fields_read(const uint8_t* data, std::size_t size)
     static const std::vector<std::string> keys = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
     put(QStringLiteral("records_") + CHILD_ID + QStringLiteral(".json"), reinterpret_cast<const char*>(data), size);
     const QByteArray whole = outcome([] {
-        std::vector<Json> records = RecordManager::get_records(CHILD_ID);
+        std::vector<Json> records = json_list(RecordManager::get_records(CHILD_ID));
         for (Json& record : records) {
             for (auto it = record.begin(); it != record.end();) {
                 const bool kept = it.key() == "id" || std::find(keys.begin(), keys.end(), it.key()) != keys.end();
@@ -181,7 +201,7 @@ void compare_fields_read(const uint8_t* data, std::size_t size)
         }
         return records;
     });
-    const QByteArray fields = outcome([] { return RecordManager::get_record_fields(CHILD_ID, keys); });
+    const QByteArray fields = outcome([] { return json_list(RecordManager::get_record_fields(CHILD_ID, keys)); });
     check(fields == whole, "reading some members differs from the whole read", fields + "\n--- whole:\n" + whole);
 }
 

@@ -7,7 +7,10 @@
 #   library, whatever the table says;
 # - a source in a library's folder includes "folder/..." headers only of that
 #   library and of the libraries it reaches through its links;
-# - every target links kelvaro_warnings.
+# - every target links kelvaro_warnings;
+# - no product source outside store/ includes the JSON library, nor a store
+#   header that brings it in (-DEXTRA_SOURCE=<file> checks one more source, to
+#   show that a breach is caught).
 # Fails with one line for each breach. -DEXTRA_LINK=<target>:<link> adds a
 # link to the build's graph before checking, to show that a breach is caught.
 
@@ -137,6 +140,48 @@ foreach(row IN LISTS rows)
         problem("${shown} includes \"${included}/...\" of ${library}, which ${row} does not link")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# --- The JSON library stays inside the store ---------------------------------
+# The store headers that bring nlohmann in, directly or through one another.
+file(GLOB store_headers ${SOURCE_DIR}/store/*.h)
+set(json_headers "")
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(header IN LISTS store_headers)
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${header})
+    if(name IN_LIST json_headers)
+      continue()
+    endif()
+    file(STRINGS ${header} lines REGEX "^[ \t]*#[ \t]*include" ENCODING UTF-8)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "nlohmann/" OR (line MATCHES "\"(store/[^\"]+)\"" AND CMAKE_MATCH_1 IN_LIST json_headers))
+        list(APPEND json_headers ${name})
+        set(grown TRUE)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endwhile()
+set(outside_sources "")
+foreach(row IN LISTS rows)
+  if(NOT row STREQUAL "kelvaro_store")
+    row_sources(${row} sources)
+    list(APPEND outside_sources ${sources})
+  endif()
+endforeach()
+list(APPEND outside_sources ${EXTRA_SOURCE})
+foreach(source IN LISTS outside_sources)
+  file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include" ENCODING UTF-8)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "nlohmann/")
+      problem("${shown} includes the JSON library, which stays inside the store: use Child and Record (store/stored_object.h)")
+    elseif(line MATCHES "\"(store/[^\"]+)\"" AND CMAKE_MATCH_1 IN_LIST json_headers)
+      problem("${shown} includes ${CMAKE_MATCH_1}, which brings the JSON library in: outside the store, use Child and Record (store/stored_object.h)")
+    endif()
   endforeach()
 endforeach()
 
