@@ -125,8 +125,8 @@ private slots:
         }
 
         ChildManager::add_child(QStringLiteral("小红"), QStringLiteral("女"), QStringLiteral("2019-01-01"));
-        Record record = Record::object();
-        record["notes"] = "新";
+        Record record;
+        record.set("notes", QStringLiteral("新"));
         RecordManager::add_record(ONE_CHILD_ID, record);
 
         QVERIFY(dir.read(REGISTRY).contains("小红"));
