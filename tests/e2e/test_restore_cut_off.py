@@ -8,7 +8,9 @@ the parent's restore is driven through the menu until a run gets to the end.
 After each kill the program is started again, once killed in its turn where
 there is a journal to finish, and then for good: the data must then equal the
 backup or the data before the restore, byte for byte, never a mix of both, and
-the parent must have been told in one box when a restore had been cut off.
+the parent must have been told in one box when a restore had been cut off. Every
+third time the backup is taken away before the next start, which must then put
+the data back as it was.
 """
 
 import argparse
@@ -209,6 +211,11 @@ class RestoreCutOff(InstalledProgramTest):
             if mixed:
                 self.assertTrue(journal_left, "run %d left a mix without a journal" % n)
 
+            # Every third time the backup is gone by the next start (a USB
+            # stick pulled out): then only the way back can be proven whole.
+            backup_gone = journal_left and n % 3 == 0
+            if backup_gone:
+                os.rename(self.backup, self.backup + "-away")
             told_already = False
             if journal_left:
                 # The start that finishes the restore is cut off in its turn;
@@ -216,7 +223,9 @@ class RestoreCutOff(InstalledProgramTest):
                 again = self.start_killed_at(1 + n % 2)
                 told_already = not self.wait_for_end_or(again, NOTICE_TITLE)
                 again.stop()
-            text = self.start_for_good(os.path.exists(self.journal), take_pictures=mixed)
+            text = self.start_for_good(os.path.exists(self.journal), take_pictures=mixed and not backup_gone)
+            if backup_gone:
+                os.rename(self.backup + "-away", self.backup)
 
             after = self.data_files()
             ends_as = "backup" if after == self.backup_files else "before" if after == self.before_files else None
@@ -227,20 +236,24 @@ class RestoreCutOff(InstalledProgramTest):
                 self.assertIn("现在已经把恢复做完" if ends_as == "backup" else "放回了恢复之前的样子", text)
             elif not told_already:
                 self.assertEqual(ends_as, "before", "run %d: the data changed and no box said so" % n)
-            outcomes.append((n, mixed, ends_as))
+            if backup_gone and at_kill != self.backup_files:
+                self.assertEqual(ends_as, "before", "run %d: finished without its backup" % n)
+            outcomes.append((n, mixed, backup_gone, ends_as))
         else:
             self.fail("the restore never ran to its end")
         renames = "(none)"
         if os.path.exists(self.rename_log):
             with open(self.rename_log) as stream:
                 renames = stream.read()
-        sys.stderr.write("\nruns (N, data mixed at the kill, data after the next start): %r\n" % outcomes)
+        sys.stderr.write("\nruns (N, data mixed at the kill, backup gone by the next start, data after it): %r\n"
+                         % (outcomes,))
 
         # The runs cut off the restore at every kind of step, some with the
         # data half replaced; a test without such a run proves nothing.
         self.assertGreater(len(outcomes), 4, "%r; renames counted:\n%s" % (outcomes, renames))
-        self.assertTrue(any(mixed for _, mixed, _ in outcomes), outcomes)
-        self.assertTrue(any(ends_as == "backup" for _, _, ends_as in outcomes), outcomes)
+        self.assertTrue(any(mixed for _, mixed, _, _ in outcomes), outcomes)
+        self.assertTrue(any(ends_as == "backup" for _, _, _, ends_as in outcomes), outcomes)
+        self.assertTrue(any(mixed and gone and ends_as == "before" for _, mixed, gone, ends_as in outcomes), outcomes)
 
 
 def main():
