@@ -51,8 +51,8 @@ std::vector<RatioReporter::Growth> growths()
         {"S3 refresh, 20 x 100 -> 20 x 1,000", "S3_refresh_1x", "S3_refresh_10x", 11},
         {"S3 refresh, 20 x 100 -> 200 x 100", "S3_refresh_1x", "S3_refresh_10x_children", 11},
         {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11, 1.2},
-        {"S6 read, 100,000 -> 400,000 objects", "S6_empty_objects", "S6_empty_objects_4x", 8, 1.3},
-        {"S6 read, 40,000 -> 160,000 keys", "S6_many_keys", "S6_many_keys_4x", 8, 1.3},
+        {"S6 read, 100,000 -> 400,000 objects", "S6_empty_objects", "S6_empty_objects_4x", 8},
+        {"S6 read, 40,000 -> 160,000 keys", "S6_many_keys", "S6_many_keys_4x", 8},
     };
 }
 

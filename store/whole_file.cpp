@@ -8,7 +8,14 @@
 #include <QFile>
 #include <QSaveFile>
 
-#ifndef Q_OS_WIN
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -54,10 +61,12 @@ QString unwritable_reason(const QFileDevice& file)
 constexpr qint64 MAX_FILE_BYTES = qint64(256) * 1024 * 1024;
 
 // The replacement QSaveFile makes belongs to whoever runs the program, and
-// Qt copies only the old file's mode onto it. Run once from a root terminal,
-// the program would otherwise hand the parent's files to root. When the old
-// owner cannot be kept, nothing is saved.
-void keep_owner(QSaveFile& file, const QString& path)
+// Qt copies the old file's mode onto it only as seen by that user: for root,
+// who may write anything, a read-only 0444 or 0400 comes back as 0644 or
+// 0600. Run once from a root terminal, the program would otherwise hand the
+// parent's files to root or make them writable. When the old owner cannot be
+// kept, nothing is saved; a file system without modes keeps its own.
+void keep_owner_and_mode(QSaveFile& file, const QString& path)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(file);
@@ -66,14 +75,44 @@ void keep_owner(QSaveFile& file, const QString& path)
     struct stat old {};
     if (::stat(QFile::encodeName(path).constData(), &old) != 0)
         return; // gone meanwhile: the new file is simply ours
-    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+        file.cancelWriting();
+        throw StoreError(QStringLiteral("无法保存文件 “%1”：它属于另一个用户或用户组，以当前用户保存会改变它的所有者。"
+                                        "请用平时使用本程序的用户账户打开本程序")
+                             .arg(shown_path(path)));
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    const mode_t mode = old.st_mode & 07777;
+    struct stat replacement {};
+    if (::fstat(file.handle(), &replacement) == 0 && (replacement.st_mode & 07777) != mode)
+        ::fchmod(file.handle(), mode);
+#endif
+}
+
+// The rename that put the new file in place lives in the folder: until the
+// folder itself reaches the disk, a power cut just after "保存成功" could bring
+// the old file back. On Windows, Qt's MoveFileEx is not written through;
+// flushing the file's handle commits the NTFS journal, the rename in it.
+// The new content is in place and readable either way, so a file system that
+// cannot do this (some network shares) is not an error.
+void make_replacement_durable(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return;
-    if (::fchown(file.handle(), old.st_uid, old.st_gid) == 0)
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+#else
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return;
-    file.cancelWriting();
-    throw StoreError(QStringLiteral("无法保存文件 “%1”：它属于另一个用户或用户组，以当前用户保存会改变它的所有者。"
-                                    "请用平时使用本程序的用户账户打开本程序")
-                         .arg(shown_path(path)));
+    ::fsync(folder);
+    ::close(folder);
 #endif
 }
 
@@ -134,7 +173,7 @@ void WholeFile::write(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), unwritable_reason(file)));
     if (kind == DataFileEntry::Kind::file)
-        keep_owner(file, path);
+        keep_owner_and_mode(file, path);
     if (file.write(bytes) != bytes.size()) {
         // A write cut short by a full disk or a size limit sets no error code.
         const QString reason =
@@ -144,4 +183,5 @@ void WholeFile::write(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), reason_of(file)));
+    make_replacement_durable(path);
 }

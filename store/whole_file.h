@@ -17,7 +17,8 @@ public:
     // The same, with a missing file an error too.
     static QByteArray read(const QString& path);
 
-    // Replaces the file's content with `bytes`, keeping its owner. The old
-    // content stays whole unless the new one was written completely.
+    // Replaces the file's content with `bytes`, keeping its owner and mode.
+    // The old content stays whole unless the new one was written completely,
+    // and once this returns the new one survives a power cut.
     static void write(const QString& path, const QByteArray& bytes);
 };

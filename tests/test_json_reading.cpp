@@ -106,6 +106,43 @@ private slots:
             QCOMPARE(dumped(records[i]), dumped(expected[i]));
     }
 
+    // The known limit the data-safety notes name, number by number: a value
+    // without quotes is kept by value, never by spelling.
+    void numbers_are_kept_by_value_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("below the double range") << QByteArray("1e-400") << QByteArray("0.0");
+        QTest::newRow("more than 17 significant digits") << QByteArray("0.123456789012345678901234567890")
+                                                        << QByteArray("0.12345678901234568");
+        QTest::newRow("beyond 64-bit integers") << QByteArray("123456789012345678901234")
+                                               << QByteArray("1.2345678901234569e+23");
+        QTest::newRow("below the 64-bit integers") << QByteArray("-9223372036854775809")
+                                                  << QByteArray("-9.223372036854776e+18");
+        QTest::newRow("largest unsigned") << QByteArray("18446744073709551615") << QByteArray("18446744073709551615");
+        QTest::newRow("trailing zero") << QByteArray("1.50") << QByteArray("1.5");
+        QTest::newRow("exponent") << QByteArray("1e2") << QByteArray("100.0");
+        QTest::newRow("negative zero integer") << QByteArray("-0") << QByteArray("0");
+        QTest::newRow("beyond the double range") << QByteArray("1e400") << QByteArray();
+    }
+    void numbers_are_kept_by_value()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(QByteArray, written);
+        const QByteArray content = "[{\"id\":\"1\",\"n\":" + number + "}]";
+        QString failure;
+        try {
+            const Json records = JsonFile::parse_array(content, QStringLiteral("records_x.json"), nullptr);
+            QCOMPARE(dumped(records[0]["n"]), written);
+        } catch (const StoreError& error) {
+            failure = error.description();
+        }
+        QCOMPARE(failure.isEmpty(), !written.isEmpty());
+        if (written.isEmpty())
+            QVERIFY2(failure.contains(QStringLiteral("records_x.json")) && failure.contains(QStringLiteral("已损坏")),
+                     qPrintable(failure));
+    }
+
     void the_nesting_limit_counts_every_container_data()
     {
         QTest::addColumn<QByteArray>("content");
