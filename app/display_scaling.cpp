@@ -23,3 +23,15 @@ bool DisplayScaling::chosen_by_user()
     }
     return false;
 }
+
+QFont DisplayScaling::same_at_every_scale(QFont font)
+{
+#ifdef Q_OS_WIN
+    // Qt on Windows draws text through GDI at 100 % and through DirectWrite
+    // above it, and GDI rounds every line to whole pixels: at 100 % the window
+    // would not be the others' reduced copy. Asking for vertical hinting keeps
+    // DirectWrite at every scale.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
+    return font;
+}

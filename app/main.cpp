@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     // The executable's folder is known only once the application object exists.
     if (!DataLocation::prepare(DataLocation::default_path()))
         return 1;
-    app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+    app.setFont(DisplayScaling::same_at_every_scale(QFont(QStringLiteral("Microsoft YaHei"), 10)));
     InstanceLock lock(DATA_DIR);
     if (!lock.acquire()) {
         PlainMessageBox::notice(nullptr, QStringLiteral("Kelvaro 已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
