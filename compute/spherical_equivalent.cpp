@@ -42,18 +42,6 @@ Digits fixed(const ExactDecimal& decimal, std::int64_t places)
     return digits;
 }
 
-Digits doubled(const Digits& a)
-{
-    Digits sum(a.size(), 0);
-    int carry = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const int d = 2 * a[i] + carry;
-        sum[i] = d % 10;
-        carry = d / 10;
-    }
-    return sum;
-}
-
 Digits added(const Digits& a, const Digits& b)
 {
     Digits sum(a.size(), 0);
@@ -104,7 +92,8 @@ std::optional<long> spherical_equivalent_hundredths(const QString& sphere_text, 
         std::clamp(std::max(places_after_point(*sphere), places_after_point(*cylinder)), std::int64_t{3}, MOST_PLACES);
 
     // Twice the SE, 2 * sphere + cylinder, as a sign and a magnitude.
-    const Digits twice_sphere = doubled(fixed(*sphere, places));
+    const Digits sphere_digits = fixed(*sphere, places);
+    const Digits twice_sphere = added(sphere_digits, sphere_digits);
     const Digits cylinder_digits = fixed(*cylinder, places);
     Digits twice;
     bool negative = sphere->negative;
