@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Reading and atomically rewriting one data file that holds a JSON array of
 // objects. Every failure is a StoreError naming the file.
@@ -29,4 +30,12 @@ public:
     // Parses file content already in memory; `path` only names it in errors.
     static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check,
                             const MemberFilter& members = MemberFilter());
+
+    // The same reading for a file whose content is one JSON value of any
+    // kind, checked by its reader: nothing when the file does not exist or
+    // holds only white space, and every other check and limit as above.
+    static std::optional<Json> read_value(const QString& path);
+    static std::optional<Json> parse_value(const QByteArray& content, const QString& path);
+    // Replaces the file's content with `value` in the data-file layout.
+    static void write_value(const QString& path, const Json& value);
 };
