@@ -57,6 +57,7 @@ MainWindow::MainWindow()
     setStyleSheet(STYLE_SHEET);
     init_ui();
     init_view_menu();
+    init_care_menu();
     init_file_menu();
     DataFolderActions::finish_interrupted_restore(this);
     load_children();

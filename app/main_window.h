@@ -94,5 +94,9 @@ private:
     QMenu* view_menu = nullptr;
     void open_growth_report();
 
+    // The menu "治疗", after "查看".
+    void init_care_menu();
+    void open_care();
+
     ErrorReporter errors{this};
 };

@@ -1,5 +1,6 @@
 #include "report/growth_report_dialog.h"
 
+#include "care/care_dialog.h"
 #include "compute/child_labels.h"
 #include "compute/growth.h"
 #include "compute/growth_text.h"
@@ -96,6 +97,9 @@ void GrowthReportDialog::init_ui()
     child_combo->setMinimumWidth(200);
     selector_row->addWidget(child_combo);
     selector_row->addStretch();
+    care_button = new QPushButton(QStringLiteral("治疗与用药…"));
+    connect(care_button, &QPushButton::clicked, this, &GrowthReportDialog::open_care);
+    selector_row->addWidget(care_button);
     layout->addLayout(selector_row);
 
     no_children_label = text_label(QStringLiteral("color: #999; font-size: 16px; padding: 40px;"));
@@ -228,10 +232,19 @@ void GrowthReportDialog::fill_child_combo(const QString& child_name)
     child_combo->setCurrentIndex(initial >= 0 ? initial : 0);
 }
 
+void GrowthReportDialog::open_care()
+{
+    CareDialog dialog(this, child_combo->currentData().toString());
+    dialog.exec();
+    // The periods and the charts follow what was entered there.
+    load_report();
+}
+
 void GrowthReportDialog::load_report()
 {
     const bool has_children = child_combo->count() > 0;
     child_combo->setEnabled(has_children);
+    care_button->setEnabled(has_children);
     no_children_label->setVisible(!has_children && !registry_failed_);
     report_scroll_->setVisible(has_children || registry_failed_);
     if (!has_children)

@@ -13,6 +13,7 @@
 class AgeChartWidget;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTableWidget;
 class QWidget;
@@ -31,6 +32,7 @@ public:
     GrowthReportDialog(QWidget* parent, const QString& child_name);
 
     QComboBox* child_combo = nullptr;
+    QPushButton* care_button = nullptr; // 治疗与用药…, for the child shown
     QLabel* no_children_label = nullptr;
     QWidget* report_widget = nullptr;
     QLabel* header_label = nullptr;
@@ -54,6 +56,7 @@ private:
     void init_exam_table();
     void fill_child_combo(const QString& child_name);
     void load_report();
+    void open_care();
     void show_report(const Child& child, const std::vector<Record>& records);
     void fill_exam_table(const QList<QStringList>& rows);
     void fit_columns();
