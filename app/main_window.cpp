@@ -1,6 +1,10 @@
 #include "app/main_window.h"
 
+#include "app/next_check_bar.h"
+#include "compute/growth.h"
+#include "compute/next_check_due.h"
 #include "file_menu/data_folder_actions.h"
+#include "store/clock.h"
 #include "ui/style_sheet.h"
 #include "store/store_error.h"
 
@@ -8,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,8 +23,12 @@ namespace {
 
 const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; }");
 const QString CAPTION_SHEET = QStringLiteral("font-size: 16px; font-weight: bold; color: #333; margin-bottom: 10px;");
-// What the home summary shows of a record.
-const std::vector<std::string> SUMMARY_KEYS = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
+// What the home summary shows of a record, and what the report's next check
+// date rests on.
+const std::vector<std::string> SUMMARY_KEYS = {"date",          "naked_right",    "naked_left",
+                                               "sphere_right",  "sphere_left",    "time",
+                                               "cylinder_right", "cylinder_left", "axl_right",
+                                               "axl_left"};
 
 const QString EMPTY_SUMMARY_SHEET = QStringLiteral("color: #999; padding: 20px;");
 
@@ -56,6 +65,8 @@ MainWindow::MainWindow()
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    next_check_bar = new NextCheckBar;
+    statusBar()->addWidget(next_check_bar, 1);
     init_view_menu();
     init_care_menu();
     init_file_menu();
@@ -145,20 +156,28 @@ void MainWindow::update_last_record()
         Record record;
     };
     std::vector<Entry> entries;
+    std::vector<DueCheck> due;
+    const QDate today = Clock::now().date();
     try {
         for (const Child& child : ChildManager::get_children()) {
             const QString name = child.text_or("name", QString());
-            // Every file is read whole, but only what the summary shows is built.
+            // Every file is read whole, but only what the summary and the
+            // next check need is built.
             const QString id = child.text_or("id", QString());
-            for (Record& record : RecordManager::get_record_fields(id, SUMMARY_KEYS))
+            std::vector<Record> records = RecordManager::get_record_fields(id, SUMMARY_KEYS);
+            if (auto check = due_check(name, growth_report(child.text("birthday"), records, today).next_check, today))
+                due.push_back(*check);
+            for (Record& record : records)
                 entries.push_back({record.text_or("date", QString()).toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {
         last_record_label->setText(QStringLiteral("检查记录读取失败，请检查数据文件"));
         last_record_label->setStyleSheet(QStringLiteral("color: #e74c3c; padding: 20px;"));
+        next_check_bar->show_due({});
         show_error(error.description());
         return;
     }
+    next_check_bar->show_due(due);
 
     if (entries.empty()) {
         last_record_label->setText(QStringLiteral("暂无检查记录"));

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChartWidget;
+class NextCheckBar;
 class QComboBox;
 class StoreError;
 class QLabel;
@@ -67,6 +68,8 @@ public:
     QComboBox* analysis_child_combo = nullptr;
     ChartWidget* chart_widget = nullptr;
     QLabel* analysis_label = nullptr;
+    // In the status bar, below the tabs.
+    NextCheckBar* next_check_bar = nullptr;
 
 private:
     void init_ui();
