@@ -80,7 +80,8 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
     QStringList header{QStringLiteral("孩子姓名")};
     for (const QString& key : keys)
         header.append(RecordCaptions::caption(key));
-    header << RecordCaptions::caption(RECORD_ID) << QStringLiteral("孩子编号");
+    // The mark is kept in the care file, beside the record; the two ids stay last.
+    header << QStringLiteral("散瞳验光") << RecordCaptions::caption(RECORD_ID) << QStringLiteral("孩子编号");
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
@@ -90,7 +91,8 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
-            written << id_cell(record.text_or("id", QString())) << child_id;
+            const QString record_id = record.text_or("id", QString());
+            written << cell(cycloplegia_text(entry.care.mark(record_id))) << id_cell(record_id) << child_id;
             text += line(written);
         }
     }

@@ -10,7 +10,8 @@
 // Records as a CSV file that spreadsheet programs open as they are: UTF-8
 // with a byte-order mark, CR LF line ends, RFC 4180 quoting. A header row of
 // captions, then one row per record: the child's name, every stored key,
-// the record's id and the child's id.
+// the record's 散瞳验光 mark (是, 否 or 未记录), the record's id and the
+// child's id.
 class CsvTable {
 public:
     static QByteArray to_bytes(const std::vector<ChildRecords>& children);
