@@ -51,12 +51,20 @@ QTableWidgetItem* cell(const QString& text)
     return item;
 }
 
-QPushButton* action_button(const QString& text)
+// A button greys out while it has nothing to act on.
+QPushButton* action_button(const QString& text, const QString& colour = QStringLiteral("#4A90E2"))
 {
     auto* button = new QPushButton(text);
-    button->setProperty("class", QStringLiteral("small"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; padding: 6px 14px; } "
+                                         "QPushButton:disabled { background-color: #c9d3dd; color: #f5f5f5; }")
+                              .arg(colour));
     return button;
 }
+
+// Compact enough for a table row, with room for its text.
+const QString MARK_SHEET = QStringLiteral("QComboBox { padding: 2px 8px; font-size: 13px; }");
+constexpr int EXAM_ROW_HEIGHT = 38;
+constexpr int MARK_COLUMN_WIDTH = 130;
 
 } // namespace
 
@@ -102,8 +110,8 @@ void CareDialog::init_ui()
     content_ = new QWidget;
     auto* content_layout = new QVBoxLayout(content_);
     content_layout->setContentsMargins(0, 0, 0, 0);
-    content_layout->addWidget(init_treatments(), 1);
-    content_layout->addWidget(init_exams(), 2);
+    content_layout->addWidget(init_treatments(), 2);
+    content_layout->addWidget(init_exams(), 3);
     layout->addWidget(content_, 1);
 
     auto* button_row = new QHBoxLayout;
@@ -124,6 +132,7 @@ QWidget* CareDialog::init_treatments()
                                   QStringLiteral("treatments"));
     treatment_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     treatment_table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    treatment_table_->setMinimumHeight(150); // the heading and three rows
     connect(treatment_table_, &QTableWidget::itemSelectionChanged, this, &CareDialog::update_buttons);
     connect(treatment_table_, &QTableWidget::cellDoubleClicked, this, [this]() { edit_treatment(); });
     layout->addWidget(treatment_table_);
@@ -132,8 +141,7 @@ QWidget* CareDialog::init_treatments()
     QPushButton* add_button = action_button(QStringLiteral("添加…"));
     edit_button_ = action_button(QStringLiteral("编辑…"));
     end_button_ = action_button(QStringLiteral("结束…"));
-    delete_button_ = action_button(QStringLiteral("删除"));
-    delete_button_->setStyleSheet(QStringLiteral("QPushButton { background-color: #e74c3c; }"));
+    delete_button_ = action_button(QStringLiteral("删除"), QStringLiteral("#e74c3c"));
     connect(add_button, &QPushButton::clicked, this, &CareDialog::add_treatment);
     connect(edit_button_, &QPushButton::clicked, this, &CareDialog::edit_treatment);
     connect(end_button_, &QPushButton::clicked, this, &CareDialog::end_treatment);
@@ -157,6 +165,7 @@ QWidget* CareDialog::init_exams()
                               QStringLiteral("散瞳验光")},
                              QStringLiteral("exams"));
     exam_table_->setSelectionMode(QAbstractItemView::NoSelection);
+    exam_table_->verticalHeader()->setDefaultSectionSize(EXAM_ROW_HEIGHT);
     exam_table_->horizontalHeader()->setStretchLastSection(false);
     exam_table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     layout->addWidget(exam_table_);
@@ -258,6 +267,8 @@ void CareDialog::fill_exams(const std::vector<Record>& records)
         for (const Cycloplegia choice : MARK_CHOICES)
             mark->addItem(cycloplegia_text(choice));
         use_readable_popup(mark);
+        mark->setStyleSheet(MARK_SHEET);
+        mark->setMinimumWidth(96);
         const Cycloplegia stored = care_.mark(record_id);
         mark->setCurrentIndex(static_cast<int>(std::find(std::begin(MARK_CHOICES), std::end(MARK_CHOICES), stored)
                                                - std::begin(MARK_CHOICES)));
@@ -267,6 +278,7 @@ void CareDialog::fill_exams(const std::vector<Record>& records)
     }
     exam_table_->resizeColumnsToContents();
     exam_table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    exam_table_->setColumnWidth(3, MARK_COLUMN_WIDTH);
 }
 
 const Treatment* CareDialog::chosen_treatment() const
