@@ -174,6 +174,26 @@ std::vector<CarePeriod> periods_of(const Context& context)
     return periods;
 }
 
+std::vector<OrthoKExams> ortho_k_exams(const Context& context)
+{
+    std::vector<OrthoKExams> found;
+    for (const TreatmentSpan& span : context.spans) {
+        if (!is_ortho_k(context, span.treatment))
+            continue;
+        const PerEye<bool> eyes = treated_eyes(context.care.treatments[span.treatment].eyes());
+        const Window window{span.start, span.ongoing ? QDate() : span.end};
+        OrthoKExams exams{span.treatment, {}};
+        for (const Exam& exam : context.exams) {
+            const bool refracted = (eyes[RIGHT] && exam.se[RIGHT]) || (eyes[LEFT] && exam.se[LEFT]);
+            if (refracted && window.holds(exam.date))
+                exams.dates.push_back(exam.date);
+        }
+        if (!exams.dates.empty())
+            found.push_back(std::move(exams));
+    }
+    return found;
+}
+
 } // namespace
 
 PerEye<bool> treated_eyes(const QString& eyes)
@@ -209,6 +229,8 @@ CareReport care_report(const std::vector<Record>& records, const ChildCare& care
 
     const QDate born = birthday ? stored_date(*birthday) : QDate();
     const std::vector<Exam> exams = dated_exams(records, order, report.marks, born);
-    report.periods = periods_of(Context{exams, care, report.spans});
+    const Context context{exams, care, report.spans};
+    report.periods = periods_of(context);
+    report.ortho_k = ortho_k_exams(context);
     return report;
 }

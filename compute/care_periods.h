@@ -57,8 +57,15 @@ struct TreatmentSpan {
     bool ongoing = false;
 };
 
+// The exams whose refraction was made while ortho-k covered an eye.
+struct OrthoKExams {
+    std::size_t treatment = 0;
+    std::vector<QDate> dates;
+};
+
 struct CareReport {
     std::vector<TreatmentSpan> spans;   // the treatments with readable dates, in file order
+    std::vector<OrthoKExams> ortho_k;   // for each ortho-k treatment with such exams
     std::vector<CarePeriod> periods;    // by their first day; none without a treatment
     std::vector<std::size_t> unplaced;  // treatments whose dates cannot be read, or end before they start
     std::vector<Cycloplegia> marks;     // each exam's mark, in the order of ExamOrder (exam_order.h)

@@ -119,35 +119,56 @@ QStringList period_lines(const CarePeriod& period)
     if (const std::optional<PeriodGap> gap = shared_gap(period))
         return {QStringLiteral("未评估：") + gap_text(*gap, QString())};
     QStringList lines;
-    std::vector<QDate> not_cycloplegic;
     for (const Eye eye : {RIGHT, LEFT}) {
         if (!period.eyes[eye])
             continue;
         lines << (eye == RIGHT ? QStringLiteral("右眼：") : QStringLiteral("左眼："))
                 + figure_text(period.axial[eye], AXIAL, QStringLiteral("mm/年")) + QStringLiteral("；")
                 + figure_text(period.se[eye], SE, QStringLiteral("D/年"));
-        for (const QDate& date : period.se[eye].not_cycloplegic) {
-            if (std::find(not_cycloplegic.begin(), not_cycloplegic.end(), date) == not_cycloplegic.end())
-                not_cycloplegic.push_back(date);
-        }
-    }
-    if (!not_cycloplegic.empty()) {
-        std::sort(not_cycloplegic.begin(), not_cycloplegic.end());
-        QStringList dates;
-        for (const QDate& date : not_cycloplegic)
-            dates << date_text(date);
-        lines << QStringLiteral("等效球镜所依据的检查中，%1 未标记为散瞳验光。").arg(dates.join(QStringLiteral("、")));
     }
     return lines;
 }
 
-QStringList unplaced_lines(const CareReport& report, const ChildCare& care)
+QString cycloplegia_note(const CarePeriod& period)
+{
+    std::vector<QDate> dates;
+    for (const Eye eye : {RIGHT, LEFT}) {
+        if (!period.eyes[eye])
+            continue;
+        for (const QDate& date : period.se[eye].not_cycloplegic) {
+            if (std::find(dates.begin(), dates.end(), date) == dates.end())
+                dates.push_back(date);
+        }
+    }
+    if (dates.empty())
+        return QString();
+    std::sort(dates.begin(), dates.end());
+    QStringList shown;
+    for (const QDate& date : dates)
+        shown << date_text(date);
+    return QStringLiteral("等效球镜所依据的检查中，%1 未标记为散瞳验光。").arg(shown.join(QStringLiteral("、")));
+}
+
+QStringList care_gap_lines(const CareReport& report, const ChildCare& care)
 {
     QStringList lines;
     for (const std::size_t index : report.unplaced) {
         const Treatment& treatment = care.treatments[index];
         lines << QStringLiteral("治疗“%1”的日期无法使用（开始 “%2”，结束 “%3”），没有计入各时期，请在“治疗与用药…”中核对。")
                      .arg(treatment_kind_text(treatment), treatment.start(), treatment.end());
+    }
+    for (const OrthoKExams& exams : report.ortho_k) {
+        const Treatment& treatment = care.treatments[exams.treatment];
+        const QString span = treatment.ongoing() ? QStringLiteral("%1 起").arg(treatment.start())
+                                                 : QStringLiteral("%1 至 %2").arg(treatment.start(), treatment.end());
+        QStringList dates;
+        for (const QDate& date : exams.dates)
+            dates << date_text(date);
+        lines << QStringLiteral("戴角膜塑形镜期间（%1）的 %2 次检查（%3）验光测得的是塑形后的角膜：这些检查的等效球镜"
+                                "和由它们算出的年变化不反映眼球的增长。")
+                     .arg(span)
+                     .arg(exams.dates.size())
+                     .arg(dates.join(QStringLiteral("、")));
     }
     return lines;
 }

@@ -13,12 +13,17 @@
 QString period_title(const CarePeriod& period, const ChildCare& care);
 
 // The period's figures: "未评估：…" when none of them can be given for the
-// same reason, else a line per eye it covers; then, when an SE figure rests
-// on an exam not marked 散瞳验光, one short line saying which.
+// same reason, else a line per eye it covers.
 QStringList period_lines(const CarePeriod& period);
+// When an SE figure of the period rests on an exam not marked 散瞳验光, one
+// short line saying which; empty otherwise.
+QString cycloplegia_note(const CarePeriod& period);
 
-// One line for each treatment that is left out of the periods and why.
-QStringList unplaced_lines(const CareReport& report, const ChildCare& care);
+// One line for each treatment that is left out of the periods and why, and
+// one for each course of ortho-k under which exams were refracted, which
+// their SE and its rates do not describe the eye's growth. Shown with the
+// report's other lines on what its figures lack.
+QStringList care_gap_lines(const CareReport& report, const ChildCare& care);
 
 // What the figures are, under the periods.
 extern const QString PERIODS_NOTE;

@@ -87,8 +87,11 @@ ChildCare care_of(const QList<QStringList>& treatments)
 QStringList shown(const CareReport& report, const ChildCare& care)
 {
     QStringList lines;
-    for (const CarePeriod& period : report.periods)
+    for (const CarePeriod& period : report.periods) {
         lines << period_title(period, care) << period_lines(period);
+        if (!cycloplegia_note(period).isEmpty())
+            lines << cycloplegia_note(period);
+    }
     return lines;
 }
 
