@@ -51,9 +51,9 @@ kelvaro_library_row(kelvaro_growth_view FOLDERS growth_view
 # The trend chart, never the store.
 kelvaro_library_row(kelvaro_chart FOLDERS chart
   LINKS Qt5::Widgets)
-# The theme and the message boxes.
+# The theme and the message boxes (which keep the store's shown paths whole).
 kelvaro_library_row(kelvaro_ui FOLDERS ui
-  LINKS Qt5::Widgets)
+  LINKS kelvaro_store Qt5::Widgets)
 # The child and record forms.
 kelvaro_library_row(kelvaro_dialogs FOLDERS dialogs
   LINKS kelvaro_store kelvaro_ui Qt5::Widgets)
