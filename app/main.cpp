@@ -29,8 +29,8 @@ int main(int argc, char* argv[])
     DisplayScaling::prepare();
     QApplication app(argc, argv);
     // Qt ends every window title but the main window's with it, on Windows
-    // and X11 ("提示 - 视力检查记录表"): set before the first box, which may be
-    // the start-up error or the second start's notice below.
+    // ("提示 - 视力检查记录表") and X11 (after an em dash): set before the first
+    // box, which may be the start-up error or the second start's notice below.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("视力检查记录表"));
     QtTranslation::install(app);
     // Every window, the start-up error box included, shows the program's icon;

@@ -216,12 +216,15 @@ class Tool:
         line = title + (": " + outcome.note if outcome.note else "")
         self.log.console("%-58s %5d s" % (line, time.monotonic() - began))
 
-    def run(self, command, check=True, cwd=None, env=None, capture=False, timeout=None, stdin=None):
-        """Runs `command`, its output into the log (or returned, with `capture`)."""
+    def run(self, command, check=True, cwd=None, env=None, capture=False, timeout=None, stdin=None,
+            with_errors=False):
+        """Runs `command`, its output into the log (or returned, with `capture`;
+        its error output too `with_errors`)."""
         self.log.write("$ " + " ".join(shlex.quote(str(word)) for word in command))
         process = subprocess.Popen(
             [str(word) for word in command], cwd=cwd, env=env, stdin=stdin if stdin is not None else subprocess.DEVNULL,
-            stdout=subprocess.PIPE if capture else self.log.file, stderr=self.log.file, start_new_session=True)
+            stdout=subprocess.PIPE if capture else self.log.file,
+            stderr=subprocess.STDOUT if capture and with_errors else self.log.file, start_new_session=True)
         try:
             out, _ = process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -238,7 +241,13 @@ class Tool:
         return self.run(command, capture=True, **options)[1]
 
     def ensure_packages(self):
-        self.run(["bash", os.path.join(SOURCE_DIR, "scripts", "ensure_packages.sh")] + PACKAGES)
+        # Not as root it prints the apt-get line for what is missing: that is for the console.
+        status, said = self.run(["bash", os.path.join(SOURCE_DIR, "scripts", "ensure_packages.sh")] + PACKAGES,
+                                check=False, capture=True, with_errors=True)
+        self.log.write(said)
+        if status != 0:
+            print(said, end="", file=sys.stderr)
+            raise Stop("Debian packages are missing (see above)")
         listed = self.output(["dpkg", "-L", "wine64"]).splitlines()
         # The 64-bit loader itself: the plain `wine` wrapper asks for 32-bit Wine.
         found = [line for line in listed if re.search(r"/(bin|lib/wine)/wine64$", line)]

@@ -10,14 +10,15 @@ from x_display import XClient, XServer, wait_until
 
 WINDOW_TITLE = "👁️ 视力检查记录表"
 ERROR_TITLE = "错误"
-# The program's display name, which Qt puts at the end of every window title
-# on X11 (and Windows): the "错误" box is titled "错误 - 视力检查记录表".
+# The program's display name, which Qt puts at the end of every window title,
+# after an em dash on X11 (after " - " on Windows): the "错误" box is titled
+# "错误 — 视力检查记录表".
 PROGRAM_NAME = "视力检查记录表"
 
 
 def program_title(title):
     """The title X shows for a window of the program titled `title`."""
-    return title if title.endswith(PROGRAM_NAME) else title + " - " + PROGRAM_NAME
+    return title if title.endswith(PROGRAM_NAME) else title + " \u2014 " + PROGRAM_NAME
 
 
 class Build:

@@ -73,7 +73,7 @@ class SecondStart(SafetyTest):
     def expect_refused(self, second, data_shown):
         """The second start shows the notice naming the folder, opens no window and ends with status 0."""
         box = second.window(NOTICE_TITLE)
-        self.assertEqual(box.title(), "提示 - 视力检查记录表")
+        self.assertEqual(box.title(), "提示 — 视力检查记录表")
         text = " ".join(second.accessible_window(NOTICE_TITLE).texts("label"))
         self.assertIn("已经打开", text)
         self.assertIn(data_shown, text)
@@ -179,7 +179,7 @@ class FileSizeLimit(SafetyTest):
         self.press(run.accessible_window(FORM_TITLE), "提交")
 
         box = run.window(ERROR_TITLE)
-        self.assertEqual(box.title(), "错误 - 视力检查记录表")
+        self.assertEqual(box.title(), "错误 — 视力检查记录表")
         text = " ".join(run.accessible_window(ERROR_TITLE).texts("label"))
         self.assertIn("无法保存文件", text)
         self.assertIn(os.path.join(self.data, FIRST_RECORDS), text)

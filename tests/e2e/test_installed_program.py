@@ -352,7 +352,7 @@ def _share_crossed_thrice(strokes):
 class BadStart(ProgramTest):
     def expect_error_box(self, run, picture_name):
         box = run.window(ERROR_TITLE)
-        self.assertEqual(box.title(), "错误 - 视力检查记录表")
+        self.assertEqual(box.title(), "错误 — 视力检查记录表")
         self.settled_picture(box).save_png(os.path.join(SCREENSHOT_DIR, picture_name))
         return box
 
