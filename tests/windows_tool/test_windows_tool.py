@@ -3,11 +3,12 @@ setting with its default, the README's Windows section documents the same
 defaults, and the settings resolve as the help says (an option over its
 environment variable over the default). Runs without Wine or a cross build."""
 
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
+import types
 import unittest
 
 sys.dont_write_bytecode = True
@@ -18,10 +19,8 @@ COMMANDS = ["build-qt", "build", "test", "package", "check", "all", "settings"]
 
 
 def load_tool():
-    spec = importlib.util.spec_from_file_location("windows_tool", TOOL)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The tool's own definitions (its settings), without running it."""
+    return types.SimpleNamespace(**runpy.run_path(TOOL, run_name="windows_tool"))
 
 
 def run_tool(*arguments, environment=None):
