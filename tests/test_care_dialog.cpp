@@ -449,7 +449,7 @@ private slots:
         QVERIFY(mark);
         choose(mark, 1);
         QCOMPARE(mark->currentText(), QStringLiteral("是"));
-        QCOMPARE(data.read(MING_CARE), QByteArray(ONGOING).replace("\"r3\": \"否\"", "\"r3\": \"否\",\n    \"r1\": \"是\""));
+        QCOMPARE(data.read(MING_CARE), QByteArray(ONGOING).replace("\"r3\": \"否\"", on_disk("\"r3\": \"否\",\n    \"r1\": \"是\"")));
         // 是 -> 未记录 takes the mark away.
         auto* marked = qobject_cast<QComboBox*>(exams->cellWidget(1, 3));
         marked->setFocus(Qt::TabFocusReason);
@@ -514,7 +514,7 @@ private slots:
         QTest::mouseClick(history_row_button(window, 0, QStringLiteral("删除")), Qt::LeftButton);
         QTRY_VERIFY(yes->shown);
         QTRY_COMPARE(window.history_table->rowCount(), 3);
-        QCOMPARE(data.read(MING_CARE), QByteArray(ONGOING).replace(",\n    \"r3\": \"否\"", ""));
+        QCOMPARE(data.read(MING_CARE), QByteArray(ONGOING).replace(on_disk(",\n    \"r3\": \"否\""), ""));
     }
 
     void deleting_a_child_takes_its_care_file_away()
