@@ -14,6 +14,7 @@
 #include "support/modal_answerer.h"
 #include "support/pdf_reading.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "ui/style_sheet.h"
 
 #include <QAction>
@@ -234,6 +235,7 @@ private slots:
     void says_to_add_a_child_when_there_is_none();
     void reads_the_files_afresh_when_the_child_changes();
     void keeps_two_children_of_one_name_apart();
+    void opens_on_the_analysis_child_of_two_of_one_name();
     void writes_nothing();
     void reports_a_file_it_cannot_read();
     void leads_with_the_assessment_and_the_next_check();
@@ -305,7 +307,7 @@ void TestGrowthReport::shows_every_exam_of_a_fixture_child()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
 
     QStringList headers;
     for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
@@ -327,7 +329,7 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
 
     // 2014-05-31 -> 2024-03-02: 117 completed months.
@@ -385,7 +387,7 @@ void TestGrowthReport::asks_for_a_birthday_when_there_is_none()
                        + birthday_member + "\n  }\n]"));
     data.write(MING_RECORDS, MING_FILE);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
 
     QCOMPARE(dialog.header_label->text(),
@@ -431,7 +433,7 @@ void TestGrowthReport::reads_the_files_afresh_when_the_child_changes()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("nobody of that name"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("no such id"));
     dialog.show();
     QCOMPARE(dialog.child_combo->currentText(), QStringLiteral("小明"));
     QCOMPARE(dialog.exam_table->rowCount(), 4);
@@ -458,7 +460,7 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
                        "  {\n    \"id\": \"2\",\n    \"name\": \"小明\",\n    \"gender\": \"女\",\n"
                        "    \"birthday\": \"2017-01-01\"\n  }\n]"));
     data.write(QStringLiteral("records_1.json"), HONG_FILE);
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("1"));
     QCOMPARE(dialog.child_combo->currentIndex(), 0);
     QCOMPARE(dialog.exam_table->rowCount(), 1);
     // Told apart by their birthday.
@@ -470,6 +472,35 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
     QCOMPARE(dialog.exam_table->rowCount(), 0);
 }
 
+// The view menu hands the report the analysis tab's child by its id: of two
+// children called 王小明, the second one chosen there gets his own report.
+void TestGrowthReport::opens_on_the_analysis_child_of_two_of_one_name()
+{
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"), TWO_OF_ONE_NAME);
+    data.write(QStringLiteral("records_w1.json"), HONG_FILE);
+    freeze_clock("2024-03-02 10:00:00");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    show_tab(window.tabs, 4);
+    choose(window.analysis_child_combo, 1);
+    QCOMPARE(window.analysis_child_combo->currentText(), SECOND_OF_ONE_NAME);
+
+    auto seen = std::make_shared<QStringList>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        if (auto* dialog = qobject_cast<GrowthReportDialog*>(modal))
+            *seen << dialog->child_combo->currentText() << dialog->header_label->text()
+                  << QString::number(dialog->exam_table->rowCount());
+        modal->close();
+    });
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(!seen->isEmpty());
+    QCOMPARE(*seen, (QStringList{SECOND_OF_ONE_NAME,
+                                 QStringLiteral("姓名: 王小明    性别: 男    生日: 2018-09-01    当前年龄: 5岁6个月"),
+                                 QStringLiteral("0")}));
+}
+
 // What a parent reads first, right under the header: each eye's assessment
 // and the next check date, the word that it has passed in the warning colour.
 void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
@@ -477,7 +508,7 @@ void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.resize(1180, 860);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -587,7 +618,7 @@ void TestGrowthReport::explains_every_gap()
                        + birthday_member + "\n  }\n]"));
     data.write(MING_RECORDS, records);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -624,7 +655,7 @@ void TestGrowthReport::fits_the_table_without_scrolling_sideways()
    "cylinder_right": "-1.75", "cylinder_left": "-1.75", "axl_right": "26.10", "axl_left": "26.10", "id": "1"}
 ])"));
     freeze_clock("2025-06-01 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.resize(size);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -673,7 +704,7 @@ void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
    "sphere_left": "-1.13", "cylinder_left": "-0.25", "id": "1"}
 ])"));
     freeze_clock("2023-09-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     QCOMPARE(dialog.exam_table->item(0, 4)->text(), QStringLiteral("-1.01"));
     QCOMPARE(dialog.exam_table->item(0, 5)->text(), QStringLiteral("-1.26"));
     QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.50"));
@@ -725,7 +756,7 @@ void TestGrowthReport::reports_a_file_it_cannot_read()
     const QByteArray damaged("[{\"date\": \"2023-");
     data.write(MING_RECORDS, damaged);
     const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     QTRY_VERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("错误"));
     QVERIFY2(box->text.contains(data.native_file(MING_RECORDS)), qPrintable(box->text));
@@ -756,7 +787,7 @@ void TestGrowthReport::draws_a_point_at_its_true_age()
                records_file({"  {\n    \"date\": \"2024-12-31\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"3\"\n  }",
                              "  {\n    \"date\": \"2023-07-02\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"2\"\n  }",
                              "  {\n    \"date\": \"2023-01-01\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"1\"\n  }"}));
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("7"));
     const Drawn drawn = draw(dialog.axial_chart->chart());
 
     const QRectF& plot = drawn.frame.plot;
@@ -785,7 +816,7 @@ void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
     data.write(QStringLiteral("children.json"),
                on_disk("[\n  {\n    \"id\": \"7\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
                        "    \"birthday\": \"2015-01-01\"\n  }\n]"));
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("7"));
     chart.reference = dialog.axial_chart->chart().reference;
     const Drawn drawn = draw(chart);
 
