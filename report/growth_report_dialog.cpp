@@ -176,6 +176,10 @@ QWidget* GrowthReportDialog::init_summary()
     layout->setContentsMargins(12, 8, 12, 8);
     assessment_label = text_label(QStringLiteral("font-size: 14px; color: #333;"));
     layout->addWidget(assessment_label);
+    // What the verdicts above mean in numbers, so that a doctor need not guess.
+    rules_label = text_label(QStringLiteral("font-size: 12px; color: #666;"));
+    rules_label->setText(VERDICT_RULES);
+    layout->addWidget(rules_label);
     auto* next_row = new QHBoxLayout;
     next_check_label = text_label(QStringLiteral("font-weight: bold;"));
     next_check_label->setWordWrap(false);

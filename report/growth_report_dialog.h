@@ -36,6 +36,7 @@ public:
     QWidget* report_widget = nullptr;
     QLabel* header_label = nullptr;
     QLabel* assessment_label = nullptr;
+    QLabel* rules_label = nullptr;
     QLabel* next_check_label = nullptr;
     QLabel* overdue_label = nullptr;
     QLabel* gaps_label = nullptr;

@@ -35,9 +35,25 @@ long hundredths(double value)
     return std::lround(value * 100.0);
 }
 
+// A rate from `from` to `to` of at most `per_year` in size: the change that
+// gives it, cut toward zero to whole millionths.
 Rate rate(const char* from, const char* to, double per_year)
 {
-    return Rate{day(from), day(to), per_year};
+    const double days = static_cast<double>(day(from).daysTo(day(to)));
+    return Rate{day(from), day(to), static_cast<Millionths>(per_year * 1e6 * days / 365.25)};
+}
+
+// Exactly `per_year` a year: over four years of 1461 days the change is four
+// times the rate, which a decimal of hundredths gives in whole millionths.
+Rate exact_rate(double per_year)
+{
+    return Rate{day("2019-01-10"), day("2023-01-10"), std::llround(per_year * 4e6)};
+}
+
+// What a figure shown as `text` ("-1.26", "+0.13") is as a double.
+double shown_value(const QString& text)
+{
+    return text.toDouble();
 }
 
 } // namespace
@@ -59,6 +75,10 @@ private slots:
     void follows_the_reference_curve();
     void says_why_nothing_was_compared_data();
     void says_why_nothing_was_compared();
+    void rates_and_verdicts_rest_on_the_exact_figures_data();
+    void rates_and_verdicts_rest_on_the_exact_figures();
+    void leaves_exams_before_the_birthday_out_data();
+    void leaves_exams_before_the_birthday_out();
     void assesses_at_each_boundary_data();
     void assesses_at_each_boundary();
     void words_the_figures_an_assessment_rests_on();
@@ -287,6 +307,144 @@ void TestGrowth::follows_the_reference_curve()
     QCOMPARE(hundredths(reference_axial_growth(11)), 6L);
 }
 
+// Decimal cases where a figure rounded first, or worked out in doubles,
+// would show another rate or give another verdict than the exact one: the
+// SE exact as typed, the rate exact over the days between, rounded once.
+void TestGrowth::rates_and_verdicts_rest_on_the_exact_figures_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("earlier"); // right sphere, cylinder, axial length
+    QTest::addColumn<QStringList>("later");
+    QTest::addColumn<QString>("se_rate");
+    QTest::addColumn<QString>("axl_rate");
+    QTest::addColumn<bool>("myopia_fast");
+    QTest::addColumn<bool>("axial_fast");
+
+    // +0.125 to -0.125 in 187 days is -0.4883 D a year. Shown first as +0.13
+    // and -0.13, it would be -0.5078: "-0.51" and a warning.
+    QTest::newRow("+0.125 to -0.125 in 187 days") << "2023-01-01" << "2023-07-07" << QStringList{"+0.25", "-0.25", ""}
+                                                 << QStringList{"0", "-0.25", ""} << "-0.49" << "-" << false << false;
+    // The same a year apart: -0.2502, where the shown figures give -0.2602.
+    QTest::newRow("two ties of opposite sign, a year apart") << "2022-09-01" << "2023-09-01" << QStringList{"+0.25", "-0.25", ""}
+                                                            << QStringList{"0", "-0.25", ""} << "-0.25" << "-" << false << false;
+    // -1.005 to -1.51 in 365 days: -0.5053 a year warns; from -1.01 it
+    // would be -0.5003, shown and judged as -0.50.
+    QTest::newRow("-1.005 to -1.51 in a year") << "2022-09-01" << "2023-09-01" << QStringList{"-0.38", "-1.25", ""}
+                                              << QStringList{"-1.51", "0", ""} << "-0.51" << "-" << true << false;
+    // In 366 days the same change is -0.5040: shown as -0.50, and beyond
+    // the line all the same; from -1.01 it would be -0.4990.
+    QTest::newRow("beyond -0.50 though shown as -0.50") << "2022-09-01" << "2023-09-02" << QStringList{"-0.38", "-1.25", ""}
+                                                       << QStringList{"-1.51", "0", ""} << "-0.50" << "-" << true << false;
+    // -1.82 over 1461 days is exactly -0.455 a year, which rounds away from
+    // zero; in doubles it comes out as -0.45499..., "-0.45".
+    QTest::newRow("a rate exactly halfway") << "2019-09-01" << "2023-09-01" << QStringList{"-1.00", "0", ""}
+                                           << QStringList{"-2.82", "0", ""} << "-0.46" << "-" << false << false;
+    // 23.00 to 23.45 mm in 731 days is 0.2248 mm a year; halfway, at 9.0007
+    // years, the reference grows 0.1155: 0.109 more, a warning. In
+    // hundredths, 0.22 less 0.12, it would be exactly 0.10 and none.
+    QTest::newRow("axial growth 0.109 above the reference") << "2022-01-01" << "2024-01-02" << QStringList{"", "", "23.00"}
+                                                           << QStringList{"", "", "23.45"} << "-" << "+0.22" << false << true;
+}
+
+void TestGrowth::rates_and_verdicts_rest_on_the_exact_figures()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, later);
+    QFETCH(QString, se_rate);
+    QFETCH(QString, axl_rate);
+    QFETCH(bool, myopia_fast);
+    QFETCH(bool, axial_fast);
+
+    const auto exam = [](const QString& date, const QStringList& values) {
+        Record result = record({{"date", qPrintable(date)}});
+        const char* const keys[] = {"sphere_right", "cylinder_right", "axl_right"};
+        for (int i = 0; i < 3; ++i) {
+            if (!values[i].isEmpty())
+                result.set(keys[i], values[i]);
+        }
+        return result;
+    };
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), {exam(to, later), exam(from, earlier)}, day("2024-06-01"));
+    const GrowthExam& first = report.exams.at(0);
+    const GrowthExam& last = report.exams.at(1);
+    QCOMPARE(signed_rate_text(last.se_rate[RIGHT]), se_rate);
+    QCOMPARE(signed_rate_text(last.axl_rate[RIGHT]), axl_rate);
+    const Assessment& right = report.assessment[RIGHT];
+    QCOMPARE(right.myopia_fast, myopia_fast);
+    QCOMPARE(right.axial_fast, axial_fast);
+    QCOMPARE(report.assessment[RIGHT].warns(), myopia_fast || axial_fast);
+    const QString line = assessment_line(right, RIGHT);
+    QCOMPARE(line.contains(QStringLiteral("近视进展较快")), myopia_fast);
+    QCOMPARE(line.contains(QStringLiteral("眼轴增长快于同龄非近视儿童")), axial_fast);
+    if (last.se_rate[RIGHT])
+        QVERIFY2(line.contains(QStringLiteral("等效球镜一年变化 %1 D").arg(se_rate)), qPrintable(line));
+
+    // Each row is one that the figures as shown, worked out in doubles and
+    // judged in hundredths, would get wrong.
+    const double days = static_cast<double>(day(qPrintable(from)).daysTo(day(qPrintable(to))));
+    const auto hundredths_of = [](const QString& shown) { return std::lround(shown.toDouble() * 100.0); };
+    bool rounding_first_differs = false;
+    if (last.se_rate[RIGHT]) {
+        const double change = shown_value(signed_text(last.se[RIGHT])) - shown_value(signed_text(first.se[RIGHT]));
+        const long rounded_first = std::lround(change / (days / 365.25) * 100.0);
+        rounding_first_differs = rounded_first != hundredths_of(se_rate) || (rounded_first < -50) != myopia_fast;
+    }
+    if (last.axl_rate[RIGHT]) {
+        const double change = later[2].toDouble() - earlier[2].toDouble();
+        const long rounded_first = std::lround(change / (days / 365.25) * 100.0);
+        const long reference = std::lround(*right.reference_growth * 100.0);
+        rounding_first_differs = rounded_first != hundredths_of(axl_rate) || (rounded_first - reference > 10) != axial_fast;
+    }
+    QVERIFY(rounding_first_differs);
+}
+
+// An exam dated before the birthday rests on a date or a birthday typed
+// wrong: it gets no age, takes part in no rate and no verdict, and the line
+// that flags it says so.
+void TestGrowth::leaves_exams_before_the_birthday_out_data()
+{
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QString>("right_line");
+    QTest::addColumn<QStringList>("rates"); // SE a year at each exam, oldest first
+    QTest::addColumn<QString>("gap");
+
+    // Born 2013-01-01: both exams count; -1.00 to -2.00 in 365 days warns.
+    QTest::newRow("both after the birthday")
+        << "2013-01-01"
+        << "右眼：近视进展较快，眼轴未评估（相隔6个月以上的两次检查缺少眼轴数值）。等效球镜一年变化 -1.00 D（2022-03-01 至 2023-03-01）"
+        << QStringList{"-", "-1.00"} << QString();
+    // Born 2022-06-01: the first exam no longer counts, nothing is compared.
+    QTest::newRow("the first before the birthday")
+        << "2022-06-01" << "右眼：未评估：检查日期早于出生日期，请核对出生日期" << QStringList{"-", "-"}
+        << "有 1 次检查早于出生日期（2022-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。";
+    QTest::newRow("both before the birthday")
+        << "2023-06-01" << "右眼：未评估：检查日期早于出生日期，请核对出生日期" << QStringList{"-", "-"}
+        << "有 2 次检查早于出生日期（2023-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。";
+}
+
+void TestGrowth::leaves_exams_before_the_birthday_out()
+{
+    QFETCH(QString, birthday);
+    QFETCH(QString, right_line);
+    QFETCH(QStringList, rates);
+    QFETCH(QString, gap);
+    const std::vector<Record> records = {
+        record({{"date", "2023-03-01"}, {"sphere_right", "-2.00"}, {"cylinder_right", "0"}}),
+        record({{"date", "2022-03-01"}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}}),
+    };
+    const GrowthReport report = growth_report(birthday, records, day("2024-01-01"));
+    QStringList shown;
+    for (const GrowthExam& exam : report.exams)
+        shown << signed_rate_text(exam.se_rate[RIGHT]);
+    QCOMPARE(shown, rates);
+    QCOMPARE(assessment_line(report.assessment[RIGHT], RIGHT), right_line);
+    const QStringList gaps = gap_lines(report, birthday, day("2024-01-01"));
+    QCOMPARE(gaps.join(QLatin1Char('\n')), gap);
+}
+
 void TestGrowth::assesses_at_each_boundary_data()
 {
     QTest::addColumn<double>("axl_per_year");
@@ -298,13 +456,16 @@ void TestGrowth::assesses_at_each_boundary_data()
     const QString within = QStringLiteral("变化在参考范围内");
     const QString axial = QStringLiteral("眼轴增长快于同龄非近视儿童");
     const QString myopia = QStringLiteral("近视进展较快");
-    // At 9 the reference grows 0.12 mm a year; 0.10 above it is still within.
-    QTest::newRow("axial 0.10 above") << 0.22 << 9.0 << 0.0 << within << false;
+    // At 9 the reference grows 0.11549 mm a year: up to 0.21549 is within,
+    // though shown as 0.22 beside 0.12.
+    QTest::newRow("axial 0.0999 above") << 0.2154 << 9.0 << 0.0 << within << false;
+    QTest::newRow("axial 0.1000 above, rounded to 0.22") << 0.2155 << 9.0 << 0.0 << axial << true;
     QTest::newRow("axial 0.11 above") << 0.23 << 9.0 << 0.0 << axial << true;
-    // At 6 the reference grows 0.31 mm a year.
-    QTest::newRow("axial at 6, 0.10 above") << 0.41 << 6.0 << 0.0 << within << false;
-    QTest::newRow("axial at 6, 0.11 above") << 0.42 << 6.0 << 0.0 << axial << true;
+    // At 6 the reference grows 0.31288 mm a year.
+    QTest::newRow("axial at 6, 0.0999 above") << 0.4128 << 6.0 << 0.0 << within << false;
+    QTest::newRow("axial at 6, 0.1000 above") << 0.4129 << 6.0 << 0.0 << axial << true;
     QTest::newRow("SE -0.50 a year") << 0.0 << 9.0 << -0.50 << within << false;
+    QTest::newRow("SE -0.501 a year") << 0.0 << 9.0 << -0.501 << myopia << true;
     QTest::newRow("SE -0.51 a year") << 0.0 << 9.0 << -0.51 << myopia << true;
     QTest::newRow("SE +0.60 a year") << 0.0 << 9.0 << 0.60 << within << false;
     QTest::newRow("both") << 0.30 << 9.0 << -0.75 << axial + "，" + myopia << true;
@@ -323,8 +484,7 @@ void TestGrowth::assesses_at_each_boundary()
     QFETCH(QString, verdict);
     QFETCH(bool, warns);
 
-    const Assessment assessment = assess(rate("2023-01-10", "2023-08-10", axl_per_year), mid_age,
-                                         rate("2023-01-10", "2023-08-10", se_per_year));
+    const Assessment assessment = assess(exact_rate(axl_per_year), mid_age, exact_rate(se_per_year));
     QCOMPARE(assessment.warns(), warns);
     const QString line = assessment_line(assessment, RIGHT);
     QVERIFY2(line.startsWith(QStringLiteral("右眼：") + verdict + QStringLiteral("。")), qPrintable(line));
@@ -337,9 +497,9 @@ void TestGrowth::words_the_figures_an_assessment_rests_on()
              QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，等效球镜未评估（没有相隔6个月以上的两次检查）。"
                             "眼轴一年增长 0.23 mm（同龄非近视儿童约 0.12 mm，2023-01-10 至 2023-08-10）"));
 
-    const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.14), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
+    const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.13), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
     QCOMPARE(assessment_line(both, LEFT),
-             QStringLiteral("左眼：变化在参考范围内。眼轴一年增长 0.14 mm（同龄非近视儿童约 0.04 mm，2022-03-01 至 "
+             QStringLiteral("左眼：变化在参考范围内。眼轴一年增长 0.13 mm（同龄非近视儿童约 0.04 mm，2022-03-01 至 "
                             "2023-03-01）；等效球镜一年变化 -0.50 D（2022-09-01 至 2023-03-01）"));
 
     // Too young for the reference and no SE: nothing was compared.
@@ -377,10 +537,10 @@ void TestGrowth::says_why_nothing_was_compared_data()
         << std::optional<QString>(QStringLiteral("2013-02-30")) << "2022-09-01" << "23.50" << ""
         << "右眼：未评估：没有出生日期，眼轴无法与同龄参考比较；相隔6个月以上的两次检查缺少等效球镜数值。"
            "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    // The earlier exam is dated before the birthday: it counts for nothing.
     QTest::newRow("exams before the birthday")
-        << std::optional<QString>(QStringLiteral("2023-09-01")) << "2022-09-01" << "23.50" << ""
-        << "右眼：未评估：检查日期早于出生日期，请核对出生日期；相隔6个月以上的两次检查缺少等效球镜数值。"
-           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+        << std::optional<QString>(QStringLiteral("2023-09-01")) << "2022-09-01" << "23.50" << "-1.00"
+        << "右眼：未评估：检查日期早于出生日期，请核对出生日期";
     QTest::newRow("age outside 6-18")
         << std::optional<QString>(QStringLiteral("2019-01-01")) << "2022-09-01" << "23.50" << ""
         << "右眼：未评估：年龄不在眼轴参考适用的6-18岁之间；相隔6个月以上的两次检查缺少等效球镜数值。"

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +240,7 @@ private slots:
     void writes_nothing();
     void reports_a_file_it_cannot_read();
     void leads_with_the_assessment_and_the_next_check();
+    void states_its_rules_and_units();
     void explains_every_gap_data();
     void explains_every_gap();
     void fits_the_table_without_scrolling_sideways_data();
@@ -313,8 +315,8 @@ void TestGrowthReport::shows_every_exam_of_a_fixture_child()
     for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
         headers << dialog.exam_table->horizontalHeaderItem(column)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
     QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "SE 右 (D)", "SE 左 (D)",
-                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴 右 年增长", "眼轴 左 年增长",
-                                   "SE 右 年变化", "SE 左 年变化"}));
+                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴 右 年增长 mm/年", "眼轴 左 年增长 mm/年",
+                                   "SE 右 年变化 D/年", "SE 左 年变化 D/年"}));
     QVERIFY(dialog.table_note_label->text().startsWith(QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）")));
     QCOMPARE(table_texts(dialog.exam_table), MING_ROWS);
     // The table never scrolls on its own: every row is in view.
@@ -551,6 +553,51 @@ void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
     QVERIFY(!shown_in(dialog.overdue_label, &dialog));
 }
 
+// What the verdicts mean in numbers stands right under them, in the window
+// and in the PDF, and every rate column names its unit.
+void TestGrowthReport::states_its_rules_and_units()
+{
+    REQUIRE_POPPLER();
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
+    dialog.resize(1180, 860);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QString rules = QStringLiteral("判断标准：眼轴年增长比同龄非近视儿童的参考值高出超过 0.10 mm/年，为“眼轴增长快于同龄非近视儿童”；"
+                                         "等效球镜每年向近视（负）方向变化超过 0.50 D/年，为“近视进展较快”。");
+    const QLabel* rules_label = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == rules)
+            rules_label = label;
+    }
+    QVERIFY(rules_label);
+    QVERIFY(shown_in(rules_label, &dialog));
+    const QWidget* report = dialog.report_widget;
+    const auto top = [report](const QWidget* widget) { return widget->mapTo(report, QPoint(0, 0)).y(); };
+    QVERIFY(top(rules_label) >= top(dialog.assessment_label) + dialog.assessment_label->height());
+    QVERIFY(top(rules_label) + rules_label->height() <= top(dialog.next_check_label));
+
+    const QStringList units{QStringLiteral("mm/年"), QStringLiteral("mm/年"), QStringLiteral("D/年"), QStringLiteral("D/年")};
+    for (int column = 8; column < 12; ++column) {
+        const QString header = dialog.exam_table->horizontalHeaderItem(column)->text();
+        QVERIFY2(header.endsWith(QLatin1Char('\n') + units[column - 8]), qPrintable(header));
+    }
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+    PdfReport::write(pdf, ChildReport::read(QStringLiteral("20230101080000"), QDate(2024, 3, 2)));
+    const QString text = QString(pdf_text(pdf)).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.contains(QString(rules).remove(QLatin1Char(' '))), qPrintable(text));
+    // After the assessment, before the next check date.
+    QVERIFY(text.indexOf(QStringLiteral("左眼：")) < text.indexOf(QStringLiteral("判断标准")));
+    QVERIFY(text.indexOf(QStringLiteral("判断标准")) < text.indexOf(QStringLiteral("建议下次检查日期")));
+    QCOMPARE(text.count(QStringLiteral("年增长mm/年")), 2);
+    QCOMPARE(text.count(QStringLiteral("年变化D/年")), 2);
+}
+
 void TestGrowthReport::explains_every_gap_data()
 {
     QTest::addColumn<QByteArray>("birthday");
@@ -583,13 +630,13 @@ void TestGrowthReport::explains_every_gap_data()
         << QByteArray("2023-06-01")
         << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
   {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
-        << "有 1 次检查早于出生日期（2023-06-01），这些检查没有年龄，请核对出生日期。" << true;
+        << "有 1 次检查早于出生日期（2023-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。" << true;
     // Left at the day the child was added: every exam lies before it.
     QTest::newRow("a birthday left at today")
         << QByteArray("2024-03-02")
         << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
   {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
-        << "出生日期是今天（2024-03-02），可能添加孩子时未修改：检查都早于它，没有年龄和成长曲线，请核对出生日期。"
+        << "出生日期是今天（2024-03-02），可能添加孩子时未修改：检查都早于它，没有年龄、年变化、评估和成长曲线，请核对出生日期。"
         << false;
     QTest::newRow("no birthday") << QByteArray() << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"}])")
                                  << "没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，请在“孩子管理”中填写。"
@@ -690,9 +737,10 @@ void TestGrowthReport::fits_the_table_without_scrolling_sideways()
 }
 
 // SE from the decimals as typed: a tie rounds away from zero, and the rates
-// and verdicts use the figure shown. -0.38 - 1.25 / 2 = -1.005 shows as
-// -1.01 (a double computes -1.00); to -1.51 a year later is -0.50 D: within,
-// where the double figures (-0.51 D) would warn.
+// and verdicts rest on the exact figures. -0.38 - 1.25 / 2 = -1.005 shows as
+// -1.01 (a double computes -1.00); to -1.51 a year later is -0.505 D in 365
+// days, -0.5053 a year: "-0.51" and a warning, where the figures as shown
+// (-1.01 to -1.51, -0.5003 a year) would give "-0.50" and none.
 void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
 {
     REQUIRE_POPPLER();
@@ -707,21 +755,22 @@ void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
     GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     QCOMPARE(dialog.exam_table->item(0, 4)->text(), QStringLiteral("-1.01"));
     QCOMPARE(dialog.exam_table->item(0, 5)->text(), QStringLiteral("-1.26"));
-    QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.50"));
+    QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.51"));
     const QString right = dialog.assessment_label->text().section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(right.startsWith(QStringLiteral("右眼：等效球镜变化在参考范围内")), qPrintable(right));
-    QVERIFY2(right.contains(QStringLiteral("等效球镜一年变化 -0.50 D")), qPrintable(right));
-    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+    QVERIFY2(right.startsWith(QStringLiteral("右眼：近视进展较快")), qPrintable(right));
+    QVERIFY2(right.contains(QStringLiteral("等效球镜一年变化 -0.51 D")), qPrintable(right));
+    // A warning: the next check three months on.
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2023-12-01"));
 
     // The PDF says the same.
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
     PdfReport::write(pdf, ChildReport::read(QStringLiteral("20230101080000"), QDate(2023, 9, 2)));
     const QString text = pdf_text(pdf);
-    for (const QString& expected : {QStringLiteral("-1.01"), QStringLiteral("-1.26"), right.section(QStringLiteral("。"), 0, 0),
-                                    QStringLiteral("建议下次检查日期: 2024-03-01")})
+    for (const QString& expected : {QStringLiteral("-1.01"), QStringLiteral("-1.26"), QStringLiteral("-0.51"),
+                                    right.section(QStringLiteral("。"), 0, 0), QStringLiteral("建议下次检查日期: 2023-12-01")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
-    QVERIFY(!text.contains(QStringLiteral("右眼：近视进展较快")));
+    QVERIFY(!text.contains(QStringLiteral("等效球镜一年变化 -0.50")));
 }
 
 void TestGrowthReport::writes_nothing()
