@@ -7,6 +7,7 @@
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -92,6 +93,9 @@ RecordDialog::RecordDialog(QWidget* parent, const QString& for_child, std::optio
     setMaximumSize(650, 800);
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    // On a small screen (1366×768 at 150 %) the form scrolls inside a window
+    // that fits, so that 提交 and 取消 stay in reach.
+    WindowFit::fit(*this);
 }
 
 void RecordDialog::init_ui()

@@ -12,6 +12,7 @@
 #include "ui/error_reporter.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -81,6 +82,9 @@ GrowthReportDialog::GrowthReportDialog(QWidget* parent, const QString& child_id)
     resize(std::min(1180, room.width()), std::min(860, room.height()));
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    // Never larger than the screen, its minimum size included: the report
+    // scrolls, and 关闭 stays in reach.
+    WindowFit::fit(*this);
     fill_child_combo(child_id);
     connect(child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load_report(); });
     load_report();

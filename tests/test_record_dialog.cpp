@@ -12,6 +12,7 @@
 #include "support/typing.h"
 #include "support/widget_lookup.h"
 #include "ui/plain_message_box.h"
+#include "ui/window_fit.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -892,6 +893,10 @@ void TestRecordDialog::width_is_fixed_and_height_bounded()
 {
     TempDataDir dir;
     RecordDialog dialog(nullptr, CHILD);
+    // As on a 1366×768 screen, where the form's sizes fit; the offscreen
+    // screen of the tests, 800×600 with a frame, is a little too low
+    // (test_scaling fits the form to small screens).
+    WindowFit::fit(dialog, QRect(0, 0, 1366, 768));
     QCOMPARE(dialog.minimumSize(), QSize(650, 600));
     QCOMPARE(dialog.maximumSize(), QSize(650, 800));
     dialog.show();
