@@ -12,11 +12,27 @@
 namespace {
 
 constexpr double DAYS_PER_YEAR = 365.25;
-// A year of 365.25 days as a fraction, for exact rates: a change over `days`
-// is change × YEAR_NUMERATOR / (YEAR_DENOMINATOR × days) a year.
-constexpr std::int64_t YEAR_NUMERATOR = 1461;
-constexpr std::int64_t YEAR_DENOMINATOR = 4;
 constexpr int MONTHS_APART_FOR_RATE = 6;
+
+// The years from `from` to `to` as an exact fraction: whole calendar years,
+// and the days left over counted in days of the year that follows them, so
+// that two exams on the same day a year apart are exactly one year apart
+// (a day count over 365.25 would make that 0.9993 of a year, and a change of
+// exactly 0.50 D "more than 0.50 D a year").
+struct Years {
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;
+};
+
+Years years_of(const QDate& from, const QDate& to)
+{
+    int whole = to.year() - from.year();
+    while (whole > 0 && from.addYears(whole) > to)
+        --whole;
+    const QDate anniversary = from.addYears(whole);
+    const std::int64_t year_days = anniversary.daysTo(from.addYears(whole + 1));
+    return {whole * year_days + anniversary.daysTo(to), year_days};
+}
 
 // Curve of Yii 2023: AL(age) = A - B * e^(-k * age).
 constexpr double REFERENCE_A = 23.68938;
@@ -179,24 +195,27 @@ std::optional<double> age_in_years(const QDate& birthday, const QDate& on)
     return years_between(birthday, on);
 }
 
+// A rate is change × denominator / numerator of its years, in whole numbers
+// (a change of at most two million units times at most 366 stays far below
+// 2^53, so the products are exact in a double as well).
 double Rate::per_year() const
 {
-    // change × 1461 is exact in a double below 2^53, which a change of at
-    // most two million units keeps to; the quotient is then rounded once.
-    return static_cast<double>(change * YEAR_NUMERATOR)
-        / (static_cast<double>(YEAR_DENOMINATOR * from.daysTo(to)) * MILLIONTHS_PER_UNIT);
+    const Years years = years_of(from, to);
+    return static_cast<double>(change * years.denominator)
+        / (static_cast<double>(years.numerator) * MILLIONTHS_PER_UNIT);
 }
 
 long Rate::per_year_hundredths() const
 {
+    const Years years = years_of(from, to);
     const std::int64_t per_hundredth = MILLIONTHS_PER_UNIT / 100;
-    return static_cast<long>(rounded_quotient(change * YEAR_NUMERATOR, YEAR_DENOMINATOR * from.daysTo(to) * per_hundredth));
+    return static_cast<long>(rounded_quotient(change * years.denominator, years.numerator * per_hundredth));
 }
 
 bool Rate::per_year_below(Millionths limit) const
 {
-    // change × 1461 / (4 × days) < limit, with both sides multiplied out.
-    return change * YEAR_NUMERATOR < limit * YEAR_DENOMINATOR * from.daysTo(to);
+    const Years years = years_of(from, to);
+    return change * years.denominator < limit * years.numerator;
 }
 
 double reference_axial_length(double age)

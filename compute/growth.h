@@ -38,8 +38,10 @@ constexpr double REFERENCE_FIRST_AGE = 6.0;
 constexpr double REFERENCE_LAST_AGE = 18.0;
 
 // A change per year since the latest earlier exam at least six months back,
-// held exactly: `change` × 365.25 / the days between, which is rounded once,
-// where it is shown, and compared with every threshold as it is.
+// held exactly: `change` over the years between, counted in calendar years
+// and the days left over in days of the year that follows (from 2024-09-01
+// to 2025-09-01 is one year, to 2025-12-01 is 1 + 91/365). It is rounded
+// once, where it is shown, and compared with every threshold as it is.
 struct Rate {
     QDate from, to;
     Millionths change = 0; // the later value less the earlier one

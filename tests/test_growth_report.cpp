@@ -116,10 +116,10 @@ const QByteArray HONG_FILE = on_disk(R"([
 // February's last day), 2023-08-31 is 111, 2023-12-01 is 114 (12-31 not yet).
 // SE = S + C / 2: -0.50 - 0.25 = -0.75; -0.50 - 0.125 = -0.625 -> -0.63;
 // -1.25; -0.875 -> -0.88; -1.75; the last left cylinder is missing.
-// 2023-02-28 -> 2023-08-31 is 184 days (at least six months: 08-28):
-// axial +0.30 * 365.25 / 184 = +0.5955, SE -0.50 -> -0.9925 and -0.25 -> -0.4963.
+// 2023-02-28 -> 2023-08-31 is 184 of 365 days (at least six months: 08-28):
+// axial +0.30 * 365 / 184 = +0.5951, SE -0.50 -> -0.9918 and -0.25 -> -0.4959.
 // 2023-12-01 is only three months after 08-31, so it counts from 02-28,
-// 276 days back: axial +0.60 -> +0.7940, SE -1.00 -> -1.3234.
+// 276 days back: axial +0.60 -> +0.7935, SE -1.00 -> -1.3225.
 const QList<QStringList> MING_ROWS = {
     {"2023-02-28", "8岁9个月", "5.0 (1.0)", "4.85", "-0.75", "-0.63", "23.70", "abc", "-", "-", "-", "-"},
     {"2023-08-31", "9岁3个月", "4.9 (0.8)", "5.0 (1.0)", "-1.25", "-0.88", "24.00", "23.80", "+0.60", "-", "-0.99",
@@ -344,7 +344,7 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
     QVERIFY(shown_in(dialog.charts_title_label, &dialog));
     // Right: halfway through 02-28 -> 12-01 the child is 3333 days old, 9.13
     // years; the curve grows 2.29643 e^(-0.3322147 * 9.1253) = 0.1108 mm a year.
-    // Left: no axial interval (its first value is unreadable); SE -0.4963
+    // Left: no axial interval (its first value is unreadable); SE -0.4959
     // shows as -0.50 and is within.
     QCOMPARE(dialog.assessment_label->text(),
              QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快。眼轴一年增长 0.79 mm（同龄非近视儿童约 "
@@ -738,9 +738,9 @@ void TestGrowthReport::fits_the_table_without_scrolling_sideways()
 
 // SE from the decimals as typed: a tie rounds away from zero, and the rates
 // and verdicts rest on the exact figures. -0.38 - 1.25 / 2 = -1.005 shows as
-// -1.01 (a double computes -1.00); to -1.51 a year later is -0.505 D in 365
-// days, -0.5053 a year: "-0.51" and a warning, where the figures as shown
-// (-1.01 to -1.51, -0.5003 a year) would give "-0.50" and none.
+// -1.01 (a double computes -1.00); to -1.51 a year later is -0.505 D a year:
+// "-0.51" and a warning, where the figures as shown (-1.01 to -1.51, -0.50 a
+// year) would give "-0.50" and none.
 void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
 {
     REQUIRE_POPPLER();
