@@ -635,6 +635,40 @@ void TestRecordDialog::leaving_without_submitting_stores_nothing()
 
 namespace {
 
+// The records file the leaving tests start from, with one record.
+const QByteArray ONE_RECORD = "[\n  {\n    \"location\": \"旧\",\n    \"id\": \"R1\"\n  }\n]";
+
+// A form over ONE_RECORD, for its record when `editing`, else a new one,
+// shown and active.
+struct OpenForm {
+    explicit OpenForm(bool editing)
+    {
+        dir.write(RECORDS, ONE_RECORD);
+        std::optional<Record> record;
+        if (editing)
+            record = RecordManager::get_records(CHILD).front();
+        dialog = std::make_unique<RecordDialog>(nullptr, CHILD, record);
+        dialog->show();
+        active = QTest::qWaitForWindowActive(dialog.get());
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<RecordDialog> dialog;
+    bool active = false;
+};
+
+// Leaves the form the way numbered `way`: 0 the cancel button, 1 Esc in
+// `field`, 2 closing the window.
+void leave(RecordDialog& dialog, int way, QWidget* field)
+{
+    if (way == 0)
+        QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
+    else if (way == 1)
+        QTest::keyClick(field, Qt::Key_Escape);
+    else
+        dialog.close();
+}
+
 // A field as a person would name it: its placeholder, or its kind.
 QString described(const QWidget* widget)
 {
@@ -788,27 +822,16 @@ void TestRecordDialog::leaving_a_changed_form_asks_first()
     QFETCH(bool, editing);
     QFETCH(int, answer);
     QFETCH(bool, left);
-    TempDataDir dir;
-    const QByteArray file = "[\n  {\n    \"location\": \"旧\",\n    \"id\": \"R1\"\n  }\n]";
-    dir.write(RECORDS, file);
-    std::optional<Record> record;
-    if (editing)
-        record = RecordManager::get_records(CHILD).front();
-    RecordDialog dialog(nullptr, CHILD, record);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const OpenForm form(editing);
+    QVERIFY(form.active);
+    RecordDialog& dialog = *form.dialog;
     type_into(dialog.location_input, s("新地点"));
     const QString typed = dialog.location_input->text();
 
     const bool by_key = answer == Qt::Key_Return || answer == Qt::Key_Escape;
     const auto box = by_key ? ModalAnswerer::press_key_in_box(Qt::Key(answer))
                             : ModalAnswerer::answer_box(QMessageBox::StandardButton(answer));
-    if (way == 0)
-        QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
-    else if (way == 1)
-        QTest::keyClick(dialog.location_input, Qt::Key_Escape);
-    else
-        dialog.close();
+    leave(dialog, way, dialog.location_input);
     QVERIFY(box->shown);
     QCOMPARE(box->title, s("确认"));
     QCOMPARE(box->text, s("放弃填写的内容吗？"));
@@ -821,7 +844,7 @@ void TestRecordDialog::leaving_a_changed_form_asks_first()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     else
         QCOMPARE(dialog.location_input->text(), typed);
-    QCOMPARE(dir.read(RECORDS), file);
+    QCOMPARE(form.dir.read(RECORDS), ONE_RECORD);
 }
 
 // A form nothing was changed in closes at once, whichever way it is left,
@@ -842,15 +865,9 @@ void TestRecordDialog::an_untouched_form_closes_at_once()
     QFETCH(int, way);
     QFETCH(bool, editing);
     QFETCH(bool, typed_back);
-    TempDataDir dir;
-    const QByteArray file = "[\n  {\n    \"location\": \"旧\",\n    \"id\": \"R1\"\n  }\n]";
-    dir.write(RECORDS, file);
-    std::optional<Record> record;
-    if (editing)
-        record = RecordManager::get_records(CHILD).front();
-    RecordDialog dialog(nullptr, CHILD, record);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const OpenForm form(editing);
+    QVERIFY(form.active);
+    RecordDialog& dialog = *form.dialog;
     if (typed_back) {
         type_into(dialog.naked_left, s("5"));
         QTest::keyClick(dialog.naked_left, Qt::Key_Backspace);
@@ -858,16 +875,11 @@ void TestRecordDialog::an_untouched_form_closes_at_once()
     QVERIFY(!dialog.changed());
 
     const auto box = ModalAnswerer::watch_next_modal();
-    if (way == 0)
-        QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
-    else if (way == 1)
-        QTest::keyClick(dialog.naked_left, Qt::Key_Escape);
-    else
-        dialog.close();
+    leave(dialog, way, dialog.naked_left);
     QVERIFY2(!box->shown, qPrintable(box->title));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(dir.read(RECORDS), file);
+    QCOMPARE(form.dir.read(RECORDS), ONE_RECORD);
 }
 
 void TestRecordDialog::title_tells_new_from_edit_data()
