@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/next_check_bar.h"
+#include "child_list/child_list_model.h"
 #include "compute/growth.h"
 #include "compute/next_check_due.h"
 #include "file_menu/data_folder_actions.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow()
     setWindowTitle(QStringLiteral("👁️ 视力检查记录表"));
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
+    child_model = new ChildListModel(this);
     init_ui();
     next_check_bar = new NextCheckBar;
     statusBar()->addWidget(next_check_bar, 1);
@@ -199,12 +201,17 @@ void MainWindow::update_last_record()
     last_record_label->setStyleSheet(QStringLiteral("padding: 15px; color: #333;"));
 }
 
+QString MainWindow::selected_child_id(const QComboBox* selector)
+{
+    return selector->currentData(ChildListModel::ID_ROLE).toString();
+}
+
 bool MainWindow::with_selected_child(const QComboBox* selector,
                                      const std::function<void(const std::optional<Child>&)>& use,
                                      const std::function<void(const StoreError&)>& failed)
 {
     try {
-        use(first_child_named(ChildManager::get_children(), selector->currentText()));
+        use(ChildListModel::find(ChildManager::get_children(), selected_child_id(selector)));
         return true;
     } catch (const StoreError& error) {
         if (failed)
@@ -213,13 +220,4 @@ bool MainWindow::with_selected_child(const QComboBox* selector,
             show_error(error.description());
         return false;
     }
-}
-
-std::optional<Child> MainWindow::first_child_named(const std::vector<Child>& children, const QString& name)
-{
-    for (const Child& child : children) {
-        if (child.text_or("name", QString()) == name)
-            return child;
-    }
-    return std::nullopt;
 }

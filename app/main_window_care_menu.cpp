@@ -3,10 +3,8 @@
 #include "app/main_window.h"
 
 #include "care/care_dialog.h"
-#include "store/store_error.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,13 +19,7 @@ void MainWindow::init_care_menu()
 
 void MainWindow::open_care()
 {
-    // It opens on the child the analysis tab shows, as the growth report does;
-    // a registry that cannot be read gives none, and the dialog says why.
-    QString child_id;
-    with_selected_child(
-        analysis_child_combo,
-        [&child_id](const std::optional<Child>& child) { child_id = child ? child->text_or("id", QString()) : QString(); },
-        [](const StoreError&) {});
-    CareDialog dialog(this, child_id);
+    // It opens on the child the analysis tab shows, as the growth report does.
+    CareDialog dialog(this, selected_child_id(analysis_child_combo));
     dialog.exec();
 }

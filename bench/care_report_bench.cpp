@@ -64,7 +64,7 @@ void open_report(benchmark::State& state, bool with_care)
     const BenchData& files = data(with_care);
     for (auto _ : state) {
         files.activate();
-        auto dialog = std::make_unique<GrowthReportDialog>(nullptr, BenchData::child_name(0));
+        auto dialog = std::make_unique<GrowthReportDialog>(nullptr, BenchData::child_id(0));
         dialog->show();
         if (!UntilPainted::wait(dialog.get())) {
             state.SkipWithError("nothing was painted");

@@ -1,7 +1,7 @@
 #include "care/care_dialog.h"
 
 #include "care/treatment_form.h"
-#include "compute/child_labels.h"
+#include "child_list/child_list_model.h"
 #include "compute/exam_order.h"
 #include "compute/stored_date.h"
 #include "store/care_manager.h"
@@ -12,6 +12,7 @@
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,6 +77,9 @@ CareDialog::CareDialog(QWidget* parent, const QString& child_id)
     setMinimumSize(640, 480);
     resize(820, 640);
     init_ui();
+    // On a small screen at a large scale it shrinks to the screen, its lists
+    // scrolling and 关闭 in reach.
+    WindowFit::fit(*this);
     fill_child_combo(child_id);
     connect(child_combo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load(); });
     load();
@@ -83,7 +87,7 @@ CareDialog::CareDialog(QWidget* parent, const QString& child_id)
 
 QString CareDialog::child_id() const
 {
-    return child_combo_->currentData().toString();
+    return child_combo_->currentData(ChildListModel::ID_ROLE).toString();
 }
 
 void CareDialog::init_ui()
@@ -93,6 +97,8 @@ void CareDialog::init_ui()
     selector_row->addWidget(new QLabel(QStringLiteral("选择孩子:")));
     child_combo_ = new QComboBox;
     child_combo_->setObjectName(QStringLiteral("child"));
+    children_ = new ChildListModel(this);
+    child_combo_->setModel(children_);
     child_combo_->setMinimumWidth(200);
     use_readable_popup(child_combo_);
     selector_row->addWidget(child_combo_);
@@ -181,15 +187,9 @@ void CareDialog::fill_child_combo(const QString& child_id)
         show_failure(QStringLiteral("孩子名单读取失败，请检查数据文件"), error.description());
         return;
     }
-    const QStringList labels = child_labels(children);
-    int initial = 0;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const QString id = children[i].text_or("id", QString());
-        if (id == child_id && initial == 0)
-            initial = static_cast<int>(i);
-        child_combo_->addItem(labels.at(static_cast<int>(i)), id);
-    }
-    child_combo_->setCurrentIndex(children.empty() ? -1 : initial);
+    // Each entry keeps its child's id: two children of one name are two entries.
+    children_->refill(children);
+    child_combo_->setCurrentIndex(children.empty() ? -1 : std::max(children_->row_of(child_id), 0));
 }
 
 void CareDialog::load()

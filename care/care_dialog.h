@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class ChildListModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -51,6 +52,7 @@ private:
     void show_failure(const QString& what, const QString& description);
 
     QComboBox* child_combo_ = nullptr;
+    ChildListModel* children_ = nullptr;
     QLabel* status_label_ = nullptr;
     QWidget* content_ = nullptr;
     QTableWidget* treatment_table_ = nullptr;

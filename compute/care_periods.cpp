@@ -1,6 +1,7 @@
 #include "compute/care_periods.h"
 
-#include "compute/exact_value.h"
+#include "compute/exact_figure.h"
+#include "compute/spherical_equivalent.h"
 #include "compute/exam_order.h"
 #include "compute/stored_date.h"
 
@@ -15,7 +16,7 @@ const char* const EYE_SUFFIX[] = {"_right", "_left"};
 struct Exam {
     QDate date;
     Cycloplegia mark = Cycloplegia::unrecorded;
-    PerEye<std::optional<ExactValue>> axl, se;
+    PerEye<ExactFigure> axl, se;
 };
 
 // The exams that take part in a figure, oldest first.
@@ -33,11 +34,11 @@ std::vector<Exam> dated_exams(const std::vector<Record>& records, const std::vec
         for (const Eye eye : {RIGHT, LEFT}) {
             const std::string suffix = EYE_SUFFIX[eye];
             if (const std::optional<QString> axl = record.text("axl" + suffix))
-                exam.axl[eye] = ExactValue::measure(*axl);
+                exam.axl[eye] = exact_figure(*axl);
             const std::optional<QString> sphere = record.text("sphere" + suffix);
             const std::optional<QString> cylinder = record.text("cylinder" + suffix);
             if (sphere && cylinder)
-                exam.se[eye] = ExactValue::spherical_equivalent(*sphere, *cylinder);
+                exam.se[eye] = spherical_equivalent(*sphere, *cylinder);
         }
         exams.push_back(std::move(exam));
     }
@@ -83,16 +84,16 @@ PeriodFigure figure(const Context& context, const std::vector<const Exam*>& with
         figure.gap = PeriodGap::ortho_k;
         return figure;
     }
-    std::vector<std::pair<const Exam*, const ExactValue*>> holding;
+    std::vector<std::pair<const Exam*, Millionths>> holding;
     bool left_out_for_ortho_k = false;
     for (const Exam* exam : within) {
-        const std::optional<ExactValue>& value = se ? exam->se[eye] : exam->axl[eye];
+        const ExactFigure& value = se ? exam->se[eye] : exam->axl[eye];
         if (!value)
             continue;
         if (se && under_ortho_k(context, exam->date, eye))
             left_out_for_ortho_k = true;
         else
-            holding.emplace_back(exam, &*value);
+            holding.emplace_back(exam, *value);
     }
     if (holding.size() < 2) {
         figure.gap = left_out_for_ortho_k ? PeriodGap::ortho_k : PeriodGap::value_missing;
@@ -104,8 +105,7 @@ PeriodFigure figure(const Context& context, const std::vector<const Exam*>& with
         figure.gap = PeriodGap::less_than_six_months;
         return figure;
     }
-    figure.rate = PeriodRate{first->date, last->date, static_cast<int>(holding.size()),
-                             last_value->minus(*first_value).hundredths_per_year(first->date.daysTo(last->date))};
+    figure.rate = PeriodRate{Rate{first->date, last->date, last_value - first_value}, static_cast<int>(holding.size())};
     if (se) {
         for (const Exam* compared : {first, last}) {
             if (compared->mark != Cycloplegia::yes)

@@ -29,9 +29,8 @@ enum class PeriodGap {
 };
 
 struct PeriodRate {
-    QDate from, to;                   // the two exams compared
-    int exams = 0;                    // the period's exams that hold the value
-    std::int64_t hundredths_per_year = 0;
+    Rate rate;     // between the two exams compared, exact (growth.h)
+    int exams = 0; // the period's exams that hold the value
 };
 
 struct PeriodFigure {

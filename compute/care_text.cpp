@@ -57,10 +57,11 @@ QString figure_text(const PeriodFigure& figure, const QString& measure, const QS
 {
     if (!figure.rate)
         return measure + QStringLiteral("未评估：") + gap_text(*figure.gap, measure);
-    const PeriodRate& rate = *figure.rate;
+    const PeriodRate& figured = *figure.rate;
+    const Rate& rate = figured.rate;
     return QStringLiteral("%1 %2 %3（%4 至 %5，%6 次检查）")
-        .arg(measure, signed_hundredths(rate.hundredths_per_year), unit, date_text(rate.from), date_text(rate.to))
-        .arg(rate.exams);
+        .arg(measure, signed_hundredths(rate.per_year_hundredths()), unit, date_text(rate.from), date_text(rate.to))
+        .arg(figured.exams);
 }
 
 // The one reason every figure of the period shares, if they all share one;

@@ -15,18 +15,19 @@ constexpr double REFERENCE_SAMPLE_STEP = 0.05;
 const QColor MYOPIA_COLOUR(0xe7, 0x4c, 0x3c);
 const QColor ZERO_COLOUR(0x99, 0x99, 0x99);
 
-void add_points(AgeChart& chart, const GrowthReport& report, PerEye<Figure> GrowthExam::*values,
+void add_points(AgeChart& chart, const GrowthReport& report, PerEye<ExactFigure> GrowthExam::*values,
                 const std::optional<ChartCare>& care)
 {
+    const auto value = [](Millionths exact) { return static_cast<double>(exact) / MILLIONTHS_PER_UNIT; };
     for (std::size_t i = 0; i < report.exams.size(); ++i) {
         const GrowthExam& exam = report.exams[i];
         if (!exam.age_years)
             continue;
         const bool filled = !care || (i < care->marks.size() && care->marks[i] == Cycloplegia::yes);
-        if (const Figure& value = (exam.*values)[RIGHT])
-            chart.right.push_back({*exam.age_years, *value, filled});
-        if (const Figure& value = (exam.*values)[LEFT])
-            chart.left.push_back({*exam.age_years, *value, filled});
+        if (const ExactFigure& right = (exam.*values)[RIGHT])
+            chart.right.push_back({*exam.age_years, value(*right), filled});
+        if (const ExactFigure& left = (exam.*values)[LEFT])
+            chart.left.push_back({*exam.age_years, value(*left), filled});
     }
 }
 

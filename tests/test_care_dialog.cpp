@@ -229,7 +229,7 @@ private slots:
         data.write(QStringLiteral("children.json"), TWO_CHILDREN);
         data.write(QStringLiteral("records_20230101080000.json"), MING_RECORDS);
         freeze_clock("2026-03-10 09:00:00");
-        GrowthReportDialog report(nullptr, QStringLiteral("小明"));
+        GrowthReportDialog report(nullptr, MING);
         report.show();
         QVERIFY(QTest::qWaitForWindowExposed(&report));
         auto opened_on = std::make_shared<QString>();

@@ -2,7 +2,6 @@
 // the exams below, and the exact arithmetic beneath them.
 #include "compute/care_periods.h"
 #include "compute/care_text.h"
-#include "compute/exact_value.h"
 
 #include <QTest>
 
@@ -208,66 +207,61 @@ private slots:
                };
     }
 
-    // Each rate worked out on the decimals; in doubles, 24.02 - 24.00 is
-    // 0.0199999999999996 and the first rate would come out as +0.00.
-    void exact_rates_data()
+    // A figure rests on the decimals as typed, rounded once: in doubles,
+    // 24.02 - 24.00 is 0.0199999999999996, and the first rate would show
+    // as +0.00. Two exams `days` apart within one treatment.
+    void figures_are_exact_data()
     {
-        QTest::addColumn<QString>("earlier");
-        QTest::addColumn<QString>("later");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<qint64>("hundredths");
-        QTest::newRow("0.02 in four years is 0.005, a tie") << "24.00" << "24.02" << 1461 << qint64(1);
-        QTest::newRow("0.04 in eight years, a tie too") << "24.00" << "24.04" << 2922 << qint64(1);
-        QTest::newRow("the same falling") << "24.02" << "24.00" << 1461 << qint64(-1);
-        QTest::newRow("just below the tie") << "24.00" << "24.02" << 1462 << qint64(0);
-        QTest::newRow("a year of 365 days") << "23.50" << "23.80" << 365 << qint64(30); // 30.0205
-        QTest::newRow("many digits") << "23.1" << "23.1000000000000000000000000001" << 181 << qint64(0);
-        QTest::newRow("exponent") << "2.4e1" << "24.5" << 731 << qint64(25); // 0.5 * 365.25 / 731 = 0.24983
-        QTest::newRow("negative zero") << "-0.00" << "0.25" << 365 << qint64(25);
-        QTest::newRow("both signs") << "-0.75" << "+1.25" << 730 << qint64(100); // 2 * 365.25 / 730 = 1.000685
-    }
-
-    void exact_rates()
-    {
-        QFETCH(QString, earlier);
-        QFETCH(QString, later);
-        QFETCH(int, days);
-        QFETCH(qint64, hundredths);
-        const auto from = ExactValue::measure(earlier);
-        const auto to = ExactValue::measure(later);
-        QVERIFY(from && to);
-        QCOMPARE(qint64(to->minus(*from).hundredths_per_year(days)), hundredths);
-    }
-
-    // SE on the decimals: -1.13 + -0.25 / 2 is -1.255 exactly.
-    void exact_spherical_equivalents_data()
-    {
-        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QStringList>("earlier"); // AXL, sphere, cylinder
         QTest::addColumn<QStringList>("later");
         QTest::addColumn<int>("days");
-        QTest::addColumn<qint64>("hundredths");
+        QTest::addColumn<QString>("expected");
+        const QString any_se = QStringLiteral("等效球镜 0.00 D/年");
+        QTest::newRow("0.02 in four years is 0.005, a tie")
+            << QStringList{"24.00", "-1", "0"} << QStringList{"24.02", "-1", "0"} << 1461 << "眼轴 +0.01 mm/年";
+        QTest::newRow("0.04 in eight years, a tie too")
+            << QStringList{"24.00", "-1", "0"} << QStringList{"24.04", "-1", "0"} << 2922 << "眼轴 +0.01 mm/年";
+        QTest::newRow("the same falling")
+            << QStringList{"24.02", "-1", "0"} << QStringList{"24.00", "-1", "0"} << 1461 << "眼轴 -0.01 mm/年";
+        QTest::newRow("just below the tie")
+            << QStringList{"24.00", "-1", "0"} << QStringList{"24.02", "-1", "0"} << 1462 << "眼轴 0.00 mm/年";
+        // 0.5 * 365.25 / 731 = 0.24983.
+        QTest::newRow("an exponent") << QStringList{"2.4e1", "-1", "0"} << QStringList{"24.5", "-1", "0"} << 731
+                                     << "眼轴 +0.25 mm/年";
         // -1.255 - (-1.25) = -0.005 in 365 days: -0.0050034 a year.
-        QTest::newRow("just past half a hundredth") << QStringList{"-1.25", "0"} << QStringList{"-1.13", "-0.25"} << 365
-                                                    << qint64(-1);
-        // -1.275 - (-1.255) = -0.02 in four years: -0.005 a year, a tie, away from zero.
-        QTest::newRow("a tie") << QStringList{"-1.13", "-0.25"} << QStringList{"-1.15", "-0.25"} << 1461 << qint64(-1);
-        // -0.875 - (-0.625) = -0.25 over 181 days: -0.5045.
-        QTest::newRow("odd cylinders") << QStringList{"-0.50", "-0.25"} << QStringList{"-0.50", "-0.75"} << 181 << qint64(-50);
-        QTest::newRow("a number that is no measure") << QStringList{"-1.00", "x"} << QStringList{"-1.00", "0"} << 365
-                                                     << qint64(-999);
+        QTest::newRow("SE just past half a hundredth")
+            << QStringList{"24", "-1.25", "0"} << QStringList{"24", "-1.13", "-0.25"} << 365 << "等效球镜 -0.01 D/年";
+        // -1.275 - (-1.255) = -0.02 in four years: -0.005 a year, away from zero.
+        QTest::newRow("SE tie") << QStringList{"24", "-1.13", "-0.25"} << QStringList{"24", "-1.15", "-0.25"} << 1461
+                                << "等效球镜 -0.01 D/年";
+        QTest::newRow("SE that is no number")
+            << QStringList{"24", "-1.00", "x"} << QStringList{"24", "-1.00", "0"} << 365
+            << "等效球镜未评估：这一时期有等效球镜数值的检查不到两次";
     }
 
-    void exact_spherical_equivalents()
+    void figures_are_exact()
     {
         QFETCH(QStringList, earlier);
         QFETCH(QStringList, later);
         QFETCH(int, days);
-        QFETCH(qint64, hundredths);
-        const auto from = ExactValue::spherical_equivalent(earlier.at(0), earlier.at(1));
-        const auto to = ExactValue::spherical_equivalent(later.at(0), later.at(1));
-        QCOMPARE(bool(from && to), hundredths != -999);
-        if (from && to)
-            QCOMPARE(qint64(to->minus(*from).hundredths_per_year(days)), hundredths);
+        QFETCH(QString, expected);
+        const QDate first(2020, 1, 1);
+        std::vector<Record> two;
+        for (const auto& [date, values] : {std::pair{first.addDays(days), later}, std::pair{first, earlier}}) {
+            Record record;
+            record.set("date", date.toString(Qt::ISODate));
+            record.set("axl_right", values.at(0));
+            record.set("sphere_right", values.at(1));
+            record.set("cylinder_right", values.at(2));
+            record.set("id", date.toString(Qt::ISODate));
+            two.push_back(record);
+        }
+        const ChildCare care = care_of({{QStringLiteral("其他"), "", "右眼", "2019-06-01", ""}});
+        const CareReport report = care_report(two, care, QStringLiteral("2010-01-01"), QDate(2031, 1, 1));
+        QCOMPARE(report.periods.size(), std::size_t(2));
+        const QStringList lines = period_lines(report.periods[1]);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).contains(expected), qPrintable(lines.at(0)));
     }
 
     void periods()

@@ -169,7 +169,7 @@ private slots:
     {
         TempDataDir data;
         write_files(true);
-        GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+        GrowthReportDialog dialog(nullptr, CHILD);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.care_title_label->isVisible());
@@ -203,7 +203,7 @@ private slots:
     {
         TempDataDir data;
         write_files(false);
-        GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+        GrowthReportDialog dialog(nullptr, CHILD);
         QCOMPARE(dialog.care_periods->lines(), QStringList{NO_TREATMENTS});
         QVERIFY(dialog.axial_chart->chart().bands.empty());
         // Nothing is marked: every point hollow.
@@ -220,7 +220,7 @@ private slots:
         const QByteArray broken = "{\"treatments\": 3}";
         data.write(QStringLiteral("care_") + CHILD + QStringLiteral(".json"), broken);
         const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-        GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+        GrowthReportDialog dialog(nullptr, CHILD);
         dialog.show();
         QTRY_VERIFY(box->shown);
         QCOMPARE(box->title, QStringLiteral("错误"));
