@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -118,7 +119,13 @@ void CareDialog::init_ui()
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->addWidget(init_treatments(), 2);
     content_layout->addWidget(init_exams(), 3);
-    layout->addWidget(content_, 1);
+    // Where the screen is too small for both lists, the two scroll as one,
+    // above 关闭.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content_);
+    layout->addWidget(scroll, 1);
 
     auto* button_row = new QHBoxLayout;
     button_row->addStretch();
