@@ -17,6 +17,7 @@ struct Exam {
     QDate date;
     Cycloplegia mark = Cycloplegia::unrecorded;
     PerEye<ExactFigure> axl, se;
+    PerEye<bool> under_ortho_k{{false, false}}; // its refraction measured a cornea reshaped by ortho-k
 };
 
 // The exams that take part in a figure, oldest first.
@@ -62,18 +63,25 @@ bool is_ortho_k(const Context& context, std::size_t treatment)
     return context.care.treatments[treatment].kind() == Treatment::ORTHO_K;
 }
 
-// Whether the refraction of `eye` on `day` was made under ortho-k.
-bool under_ortho_k(const Context& context, const QDate& day, Eye eye)
+// Marks each exam whose refraction of an eye was made under ortho-k.
+void mark_ortho_k(std::vector<Exam>& exams, const ChildCare& care, const std::vector<TreatmentSpan>& spans)
 {
-    return std::any_of(context.spans.begin(), context.spans.end(), [&](const TreatmentSpan& span) {
-        return is_ortho_k(context, span.treatment)
-            && treated_eyes(context.care.treatments[span.treatment].eyes())[eye]
-            && Window{span.start, span.ongoing ? QDate() : span.end}.holds(day);
-    });
+    for (const TreatmentSpan& span : spans) {
+        const Treatment& treatment = care.treatments[span.treatment];
+        if (treatment.kind() != Treatment::ORTHO_K)
+            continue;
+        const PerEye<bool> eyes = treated_eyes(treatment.eyes());
+        const Window window{span.start, span.ongoing ? QDate() : span.end};
+        for (Exam& exam : exams) {
+            if (!window.holds(exam.date))
+                continue;
+            for (const Eye eye : {RIGHT, LEFT})
+                exam.under_ortho_k[eye] = exam.under_ortho_k[eye] || eyes[eye];
+        }
+    }
 }
 
-PeriodFigure figure(const Context& context, const std::vector<const Exam*>& within, bool se, Eye eye,
-                    bool during_ortho_k)
+PeriodFigure figure(const std::vector<const Exam*>& within, bool se, Eye eye, bool during_ortho_k)
 {
     PeriodFigure figure;
     if (within.size() < 2) {
@@ -90,7 +98,7 @@ PeriodFigure figure(const Context& context, const std::vector<const Exam*>& with
         const ExactFigure& value = se ? exam->se[eye] : exam->axl[eye];
         if (!value)
             continue;
-        if (se && under_ortho_k(context, exam->date, eye))
+        if (se && exam->under_ortho_k[eye])
             left_out_for_ortho_k = true;
         else
             holding.emplace_back(exam, *value);
@@ -137,8 +145,8 @@ CarePeriod period(const Context& context, PeriodKind kind, std::size_t treatment
     for (const Eye eye : {RIGHT, LEFT}) {
         if (!eyes[eye])
             continue;
-        made.axial[eye] = figure(context, within, false, eye, during_ortho_k);
-        made.se[eye] = figure(context, within, true, eye, during_ortho_k);
+        made.axial[eye] = figure(within, false, eye, during_ortho_k);
+        made.se[eye] = figure(within, true, eye, during_ortho_k);
     }
     return made;
 }
@@ -210,9 +218,10 @@ CareReport care_report(const std::vector<Record>& records, const ChildCare& care
 {
     CareReport report;
     const std::vector<std::size_t> order = ExamOrder::positions(records);
+    const QHash<QString, Cycloplegia> marked = care.marks();
     report.marks.reserve(order.size());
     for (const std::size_t position : order)
-        report.marks.push_back(care.mark(records[position].text_or("id", QString())));
+        report.marks.push_back(marked.value(records[position].text_or("id", QString()), Cycloplegia::unrecorded));
 
     for (std::size_t i = 0; i < care.treatments.size(); ++i) {
         const Treatment& treatment = care.treatments[i];
@@ -228,7 +237,8 @@ CareReport care_report(const std::vector<Record>& records, const ChildCare& care
     }
 
     const QDate born = birthday ? stored_date(*birthday) : QDate();
-    const std::vector<Exam> exams = dated_exams(records, order, report.marks, born);
+    std::vector<Exam> exams = dated_exams(records, order, report.marks, born);
+    mark_ortho_k(exams, care, report.spans);
     const Context context{exams, care, report.spans};
     report.periods = periods_of(context);
     report.ortho_k = ortho_k_exams(context);

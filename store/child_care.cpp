@@ -1,5 +1,8 @@
 #include "store/child_care.h"
 
+#include "store/stored_object_json.h"
+#include "store/stored_text.h"
+
 namespace {
 
 const QString YES = QStringLiteral("是");
@@ -35,6 +38,22 @@ void ChildCare::set_mark(const QString& record_id, Cycloplegia mark)
         marks_.remove(record_id.toStdString());
     else
         marks_.set(record_id.toStdString(), cycloplegia_text(mark));
+}
+
+QHash<QString, Cycloplegia> ChildCare::marks() const
+{
+    QHash<QString, Cycloplegia> marked;
+    const Json& members = json_of(marks_);
+    if (!members.is_object())
+        return marked;
+    for (const auto& member : members.items()) {
+        if (!member.value().is_string())
+            continue;
+        const QString text = QString::fromStdString(member.value().get_ref<const std::string&>());
+        if (text == YES || text == NO)
+            marked.insert(stored_text(member.key()), text == YES ? Cycloplegia::yes : Cycloplegia::no);
+    }
+    return marked;
 }
 
 bool ChildCare::has_mark(const QString& record_id) const

@@ -3,6 +3,7 @@
 #include "store/stored_object.h"
 #include "store/treatment.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -27,6 +28,8 @@ public:
     // Unrecorded takes the mark away.
     void set_mark(const QString& record_id, Cycloplegia mark);
     bool has_mark(const QString& record_id) const;
+    // Every exam marked 是 or 否, by record id: one lookup each, for many exams.
+    QHash<QString, Cycloplegia> marks() const;
 
     // The first treatment with that id, or null.
     const Treatment* treatment(const QString& id) const;

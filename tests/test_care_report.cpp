@@ -175,6 +175,17 @@ private slots:
         QVERIFY(dialog.care_title_label->isVisible());
         QCOMPARE(dialog.care_title_label->text(), QStringLiteral("治疗期间的变化"));
         QCOMPARE(dialog.care_periods->lines(), PERIOD_LINES + QStringList{PERIODS_NOTE});
+        // All of it drawn, wrapped to the width the report gives it.
+        CarePeriodsView* periods = dialog.care_periods;
+        QCOMPARE(periods->height(), periods->heightForWidth(periods->width()));
+        QVERIFY(periods->heightForWidth(periods->width() / 2) > periods->height());
+        const QImage drawn = periods->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                ink += qGray(drawn.pixel(x, y)) < 140 ? 1 : 0;
+        }
+        QVERIFY2(ink > 3000, qPrintable(QString::number(ink)));
         // The exam table's SE under ortho-k is named where the report says what its figures lack.
         QVERIFY(dialog.gaps_label->isVisible());
         QCOMPARE(dialog.gaps_label->text(), ORTHO_K_LINE);
