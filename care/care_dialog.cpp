@@ -262,6 +262,7 @@ void CareDialog::fill_exams(const std::vector<Record>& records)
     });
     std::reverse(order.begin(), undated);
     exam_table_->setRowCount(static_cast<int>(order.size()));
+    const QHash<QString, Cycloplegia> marks = care_.marks();
     for (int row = 0; row < exam_table_->rowCount(); ++row) {
         const Record& record = records[order[static_cast<std::size_t>(row)]];
         exam_table_->setItem(row, 0, cell(record.text_or("date", QString())));
@@ -276,7 +277,7 @@ void CareDialog::fill_exams(const std::vector<Record>& records)
         use_readable_popup(mark);
         mark->setStyleSheet(MARK_SHEET);
         mark->setMinimumWidth(96);
-        const Cycloplegia stored = care_.mark(record_id);
+        const Cycloplegia stored = marks.value(record_id, Cycloplegia::unrecorded);
         mark->setCurrentIndex(static_cast<int>(std::find(std::begin(MARK_CHOICES), std::end(MARK_CHOICES), stored)
                                                - std::begin(MARK_CHOICES)));
         connect(mark, QOverload<int>::of(&QComboBox::activated), this,

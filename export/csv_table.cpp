@@ -87,12 +87,14 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
     for (const ChildRecords& entry : children) {
         const QString name = entry.child.text_or("name", QString());
         const QString child_id = id_cell(entry.child.text_or("id", QString()));
+        const QHash<QString, Cycloplegia> marks = entry.care.marks();
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
             const QString record_id = record.text_or("id", QString());
-            written << cell(cycloplegia_text(entry.care.mark(record_id))) << id_cell(record_id) << child_id;
+            written << cell(cycloplegia_text(marks.value(record_id, Cycloplegia::unrecorded))) << id_cell(record_id)
+                    << child_id;
             text += line(written);
         }
     }

@@ -205,8 +205,10 @@ void add_examinations(ReportSheet& sheet, const std::vector<Record>& records, co
         return;
     }
     int number = 0;
+    const QHash<QString, Cycloplegia> marks = care.marks();
     for (const Record& record : records)
-        add_examination(sheet, record, care.mark(text_of(record, QStringLiteral("id"))), ++number);
+        add_examination(sheet, record, marks.value(text_of(record, QStringLiteral("id")), Cycloplegia::unrecorded),
+                        ++number);
 }
 
 // The foot of every page: whose report it is, with the birthday that tells
