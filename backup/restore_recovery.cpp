@@ -10,9 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
-
 #include <optional>
+#include <set>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -85,7 +84,7 @@ Entries entries_of(const std::vector<RestoreJournal::After>& after)
 // their version after it: changed since, so the restore is over.
 QStringList changed_since(const std::vector<DataFile>& current, const Entries& before, const Entries& after)
 {
-    QSet<QString> names;
+    std::set<QString> names;
     for (const DataFile& file : current)
         names.insert(file.name);
     for (const FileEntry& entry : before)

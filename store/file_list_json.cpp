@@ -2,9 +2,8 @@
 
 #include "store/data_file_names.h"
 
-#include <QSet>
-
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace {
@@ -49,7 +48,8 @@ std::vector<FileEntry> FileListJson::entries(const Json& list, const QString& la
         throw broken(QStringLiteral("%1不是文件列表").arg(label.isEmpty() ? QStringLiteral("文件列表") : label));
     std::vector<FileEntry> files;
     files.reserve(list.size());
-    QSet<QString> seen;
+    // Ordered: names a hash would file together cannot slow the check down.
+    std::set<QString> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& element = list[i];
         const QString place = QStringLiteral("%1第 %2 项").arg(label).arg(i + 1);
@@ -67,9 +67,8 @@ std::vector<FileEntry> FileListJson::entries(const Json& list, const QString& la
         file.sha256 = QByteArray::fromStdString(element["sha256"].get_ref<const std::string&>());
         if (!is_data_file_name(file.name))
             throw broken(place + QStringLiteral(" “%1” 不是数据文件的名称").arg(file.name));
-        if (seen.contains(file.name))
+        if (!seen.insert(file.name).second)
             throw broken(QStringLiteral("%1文件 “%2” 出现了不止一次").arg(label, file.name));
-        seen.insert(file.name);
         files.push_back(std::move(file));
     }
     return files;
