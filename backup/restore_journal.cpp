@@ -81,10 +81,10 @@ QString RestoreJournal::old_path_for(const QString& data_dir)
 
 void RestoreJournal::write(const QString& data_dir) const
 {
-    // A mark of a journal done before means nothing for this one, whose text
-    // differs; it goes so that it cannot be mistaken for this one's.
-    drop_mark(data_dir);
     WholeFile::write(path_for(data_dir), RestoreJournalJson::to_bytes(*this));
+    // A mark of a journal done before names another text; it goes once this
+    // journal has taken that one's place.
+    drop_mark(data_dir);
 }
 
 RestoreJournal RestoreJournal::read(const QString& path)

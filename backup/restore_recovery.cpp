@@ -250,8 +250,11 @@ Result Recovery::run(bool older_version)
         return not_proven(QStringLiteral("它没有列出任何数据文件"));
     if (!older_version && !journal.folder)
         return not_proven(QStringLiteral("它没有记下是哪个数据文件夹的"));
+    // This account's own journal may name the folder as it was before the
+    // disk was mounted again (a USB stick on Linux gets new inodes): where the
+    // backups are, when they are there, may help.
     if (!older_version && FolderIdentity::of(data_dir_) != journal.folder)
-        return not_proven(QStringLiteral("它记下的是另一个数据文件夹"));
+        return not_proven(QStringLiteral("它记下的是另一个数据文件夹"), copies_of(journal, before_state(journal).has_value()));
     return finish(journal);
 }
 

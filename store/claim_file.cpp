@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #endif
@@ -144,10 +145,24 @@ bool proven_gone(const Holder& holder)
     return !started.isEmpty() && !holder.started.isEmpty() && started != holder.started;
 }
 
-bool is_plain_file(const QString& path)
+enum class Entry { none, file, other };
+
+// What stands at `path`, looked at once without following a link.
+Entry entry_at(const QString& path)
 {
+#ifdef Q_OS_WIN
     const QFileInfo entry(path);
-    return !entry.isSymLink() && entry.isFile();
+    if (entry.isSymLink() || entry.isJunction())
+        return Entry::other;
+    if (!entry.exists())
+        return Entry::none;
+    return entry.isFile() ? Entry::file : Entry::other;
+#else
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? Entry::none : Entry::other;
+    return S_ISREG(info.st_mode) ? Entry::file : Entry::other;
+#endif
 }
 
 } // namespace
@@ -175,8 +190,10 @@ ClaimFile::Made ClaimFile::make()
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (temporary.write(content) != content.size() || !temporary.flush())
         return Made::failed;
+    // The folder takes new files, so only a file of that name (perhaps gone
+    // again by now) keeps the name from being given.
     if (!temporary.rename(path_))
-        return QFileInfo::exists(path_) || QFileInfo(path_).isSymLink() ? Made::exists : Made::failed;
+        return Made::exists;
     temporary.setAutoRemove(false);
 #ifdef Q_OS_WIN
     const std::wstring name = QDir::toNativeSeparators(path_).toStdWString();
@@ -193,9 +210,9 @@ ClaimFile::Result ClaimFile::take()
     if (is_taken())
         return Result::taken;
     holder_host_.clear();
-    // A claim proven stale is removed and the making tried again; another
-    // program may have been quicker.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A claim given up or proven stale meanwhile means trying again; another
+    // program may be quicker each time.
+    for (int attempt = 0; attempt < 20; ++attempt) {
         switch (make()) {
         case Made::made:
             return Result::taken;
@@ -204,9 +221,16 @@ ClaimFile::Result ClaimFile::take()
         case Made::exists:
             break;
         }
-        if (!is_plain_file(path_))
+        // Looked at once: a claim given up between two looks must not pass
+        // for something else standing there.
+        const Entry entry = entry_at(path_);
+        if (entry == Entry::none)
+            continue;
+        if (entry == Entry::other)
             return Result::unavailable;
         const QByteArray found = file_text(path_, MAX_CLAIM_BYTES);
+        if (found.isEmpty() && entry_at(path_) == Entry::none)
+            continue;
         const std::optional<Holder> holder = holder_in(found);
         if (!holder || !proven_gone(*holder)) {
             holder_host_ = holder ? holder->host : QString();
@@ -223,7 +247,7 @@ void ClaimFile::release()
 {
     if (!is_taken())
         return;
-    if (is_plain_file(path_) && file_text(path_, MAX_CLAIM_BYTES) == mine_)
+    if (entry_at(path_) == Entry::file && file_text(path_, MAX_CLAIM_BYTES) == mine_)
         QFile::remove(path_);
     mine_.clear();
 }

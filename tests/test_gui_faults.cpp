@@ -24,14 +24,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 #ifdef Q_OS_LINUX
 #include <dlfcn.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace {
 // Another program's save at the worst moment: run once, just before this
@@ -207,7 +206,7 @@ const QByteArray OTHER_RECORD = R"(  {
     "id": "20261101000000"
   })";
 
-QByteArray other_records()
+[[maybe_unused]] QByteArray other_records()
 {
     return "[\n" + OTHER_RECORD + ",\n" + ONE_CHILD_RECORDS.mid(2);
 }

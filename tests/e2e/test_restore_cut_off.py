@@ -280,10 +280,14 @@ class RestoreCutOff(InstalledProgramTest):
         with open(self.rename_log) as stream:
             return [(int(number), target) for number, target in (line.rstrip("\n").split(" ", 1) for line in stream)]
 
-    def answer(self, run, title, *captions):
-        """The text of the box titled `title`, which is then answered with the button of `captions`."""
-        run.window(title)
+    def answer(self, run, title, *captions, picture=None):
+        """The text of the box titled `title`, which is then answered with the button of `captions`; `picture`
+        names a screenshot of it."""
+        box = run.window(title)
         tree = run.accessible_window(title)
+        if picture:
+            DESKTOP.x.move_pointer(*POINTER_PARKING)
+            self.screenshot(box, picture)
         text = " ".join(tree.texts("label"))
         self.click(push_button(tree, *captions))
         wait_until(lambda: not [w for w in DESKTOP.x.windows_titled(title) if w.pid() == run.pid], 60,
@@ -318,7 +322,7 @@ class RestoreCutOff(InstalledProgramTest):
         other = os.path.realpath(os.path.dirname(BUILD.install(os.path.join(self.folder, "Other"))))
         os.symlink(self.data, os.path.join(other, "KelvaroData"))
         run = self.start(os.path.join(other, "kelvaro"))
-        text = self.answer(run, NOTICE_TITLE, "OK", "确定")
+        text = self.answer(run, NOTICE_TITLE, "OK", "确定", picture="restore_finished_through_a_link.png")
         self.assertIn("上次恢复备份时", text)
         self.assertIn("现在已经把恢复做完", text)
         self.close_and_expect_success(run, run.window())
@@ -331,7 +335,7 @@ class RestoreCutOff(InstalledProgramTest):
         run = self.start(self.executable, extra_environment=held)
         run.window()
         self.ask_for_the_restore(run, take_pictures=False)
-        text = self.answer(run, ERROR_TITLE, "OK", "确定")
+        text = self.answer(run, ERROR_TITLE, "OK", "确定", picture="restore_journal_left.png")
         self.assertIn("数据已经换成备份", text)
         self.assertIn("无法删除", text)
         self.assertIn(self.journal, text)
