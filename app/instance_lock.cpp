@@ -75,11 +75,16 @@ HANDLE open_lock_file(const std::wstring& name)
     // Shared for reading and writing, so that opening it never fails for the
     // other Kelvaro, but not for deleting: the file a running program holds
     // cannot be swapped for a new one that a second start would lock. A link
-    // is opened as itself, and then refused below, never followed. Reading is
-    // all a lock needs, so a file another account made will do.
+    // is opened as itself, and then refused below, never followed. Windows
+    // locks a handle opened for reading only as well, so a file another
+    // account made will do; with write access the lock also reaches a program
+    // under another Wine server, which locks the Unix file as well.
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     constexpr DWORD flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
-    return CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_ALWAYS, flags, nullptr);
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        handle = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    return handle;
 }
 
 bool is_plain_file(HANDLE handle)

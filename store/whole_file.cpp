@@ -171,9 +171,9 @@ bool publish_if_new(const QString& written, const QString& path)
         return true;
     if (errno == EEXIST)
         return false;
-    struct stat entry {};
     if (errno != EINVAL && errno != ENOSYS)
         throw_unsaved(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat entry {};
     if (::lstat(to.constData(), &entry) == 0)
         return false;
     if (::rename(from.constData(), to.constData()) != 0)
