@@ -435,6 +435,11 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELVARO_FILE_TROUBLE));
         environment.insert(QStringLiteral("KELVARO_FLOCK"), locks);
+        // Built with AddressSanitizer, the helper would refuse a library
+        // loaded before the sanitizer's own.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
         QProcess first;
         QProcess second;
         for (QProcess* program : {&first, &second}) {
