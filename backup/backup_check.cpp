@@ -12,11 +12,12 @@
 namespace {
 
 // The files in `folder` named like data files (children.json,
-// records_*.json, whatever the id) that `entries` leave out.
+// records_*.json and care_*.json, whatever the id) that `entries` leave out.
 QStringList unlisted_in(const QDir& folder, const std::vector<BackupManifest::Entry>& entries)
 {
     QStringList unlisted;
-    const QStringList names = folder.entryList({QStringLiteral("children.json"), QStringLiteral("records_*.json")},
+    const QStringList names = folder.entryList({QStringLiteral("children.json"), QStringLiteral("records_*.json"),
+                                                QStringLiteral("care_*.json")},
                                                QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         bool listed = false;
@@ -65,6 +66,11 @@ CheckedBackup BackupCheck::read(const QString& folder)
             throw StoreError(QStringLiteral("备份文件 “%1” 与清单不符（大小或 SHA-256 校验值不同），备份可能已损坏或被改动")
                                  .arg(shown_path(path)));
         const QString damage = DataDamage::of(file, path);
+        // Without the registry the backup cannot say which records files
+        // belong to whom: kept as it is now, it would name children whose
+        // records the restore takes away.
+        if (!damage.isEmpty() && file.name == QLatin1String("children.json"))
+            throw StoreError(QStringLiteral("备份中的孩子名单 children.json 已损坏：%1").arg(damage));
         if (!damage.isEmpty())
             backup.damaged.push_back({file.name, damage});
         backup.files.push_back(std::move(file));

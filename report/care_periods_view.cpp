@@ -20,6 +20,7 @@ constexpr int TITLE_SPACE = 6;
 CarePeriodsView::CarePeriodsView(QWidget* parent)
     : QWidget(parent)
 {
+    setAccessibleName(QStringLiteral("治疗期间的变化"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -63,6 +64,8 @@ QStringList CarePeriodsView::lines() const
 void CarePeriodsView::set_lines(std::vector<Line> lines)
 {
     lines_ = std::move(lines);
+    // What a screen reader reads, as the labels around it are read.
+    setAccessibleDescription(this->lines().join(QLatin1Char('\n')));
     laid_out_width_ = -1;
     updateGeometry();
     update();

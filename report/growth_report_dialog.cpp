@@ -144,10 +144,6 @@ QWidget* GrowthReportDialog::init_report_widget()
     gaps_label = text_label(GAPS_SHEET);
     layout->addWidget(gaps_label);
 
-    care_title_label = section_title(QStringLiteral("治疗期间的变化"));
-    layout->addWidget(care_title_label);
-    care_periods = new CarePeriodsView;
-    layout->addWidget(care_periods);
 
     layout->addWidget(section_title(QStringLiteral("检查记录")));
     init_exam_table();
@@ -166,6 +162,12 @@ QWidget* GrowthReportDialog::init_report_widget()
     charts_title_label = section_title(QStringLiteral("成长曲线"));
     layout->addWidget(charts_title_label);
     layout->addWidget(charts_widget);
+
+    // After the charts with the treatments on them, as on the printed page.
+    care_title_label = section_title(QStringLiteral("治疗期间的变化"));
+    layout->addWidget(care_title_label);
+    care_periods = new CarePeriodsView;
+    layout->addWidget(care_periods);
 
     layout->addWidget(section_title(QStringLiteral("参考依据")));
     sources_label = text_label(QStringLiteral("color: #666;"));

@@ -25,10 +25,10 @@ class QWidget;
 
 // The growth report of one child. Under the header it leads with what a
 // parent needs first: the assessment of each eye and the next check date;
-// then a short line for each figure it cannot give, the rates before, during
-// and after each treatment, the exam table with spherical equivalent and
-// yearly rates, the two charts over age with the treatments on them, and the
-// sources. It reads the files afresh when it opens and whenever another child
+// then a short line for each figure it cannot give, the exam table with
+// spherical equivalent and yearly rates, the two charts over age with the
+// treatments on them, the rates before, during and after each treatment, and
+// the sources. It reads the files afresh when it opens and whenever another child
 // is chosen, and never writes anything.
 class GrowthReportDialog : public QDialog {
     Q_OBJECT

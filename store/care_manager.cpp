@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,24 @@ ChildCare read_care(const QString& child_id)
     return root ? ChildCareAccess::from_json(std::move(*root), path) : ChildCare();
 }
 
+// Reads the care file, lets `change` change what it holds (false: there is
+// nothing to write) and writes it back only while the file still holds what
+// was read: a change another window made meanwhile is never overwritten.
+void update_care(const QString& child_id, const std::function<bool(ChildCare& care)>& change,
+                 JsonFile::WhenChangedElsewhere when_changed)
+{
+    const QString path = CareManager::care_path(child_id);
+    JsonFile::update_value(
+        path,
+        [&](std::optional<Json> value) -> std::optional<Json> {
+            ChildCare care = value ? ChildCareAccess::from_json(std::move(*value), path) : ChildCare();
+            if (!change(care))
+                return std::nullopt;
+            return ChildCareAccess::to_json(care);
+        },
+        when_changed);
+}
+
 std::optional<std::size_t> position_of(const ChildCare& care, const QString& treatment_id)
 {
     for (std::size_t i = 0; i < care.treatments.size(); ++i) {
@@ -101,6 +120,18 @@ std::size_t existing(const ChildCare& care, const QString& child_id, const QStri
         throw StoreError(QStringLiteral("文件 “%1” 中已经没有这条治疗记录（编号 “%2”），可能已在别处删除，这次没有保存。")
                              .arg(shown_path(CareManager::care_path(child_id)), treatment_id));
     return *position;
+}
+
+// An exam's mark as a change sees it, to tell whether another window changed it.
+struct SeenMark {
+    bool present = false;
+    Cycloplegia mark = Cycloplegia::unrecorded;
+    bool operator==(const SeenMark& other) const { return present == other.present && mark == other.mark; }
+};
+
+SeenMark seen_mark(const ChildCare& care, const QString& record_id)
+{
+    return {care.has_mark(record_id), care.mark(record_id)};
 }
 
 } // namespace
@@ -131,49 +162,75 @@ void CareManager::save_care(const QString& child_id, const ChildCare& care)
 
 Treatment CareManager::add_treatment(const QString& child_id, const Treatment& treatment)
 {
-    ChildCare care = read_care(child_id);
-    const QString id = new_id([&care](const QString& candidate) { return care.treatment(candidate) != nullptr; });
-    Json stored = Json::object();
-    stored["id"] = id.toStdString();
-    const Json& given = json_of(treatment.stored());
-    for (const char* key : TREATMENT_KEYS)
-        stored[key] = given.contains(key) ? given[key] : Json("");
-    care.treatments.emplace_back(stored_object_of(std::move(stored)));
-    save_care(child_id, care);
-    return care.treatments.back();
+    // Added once more to a file changed meanwhile: both are kept.
+    Treatment added;
+    update_care(
+        child_id,
+        [&](ChildCare& care) {
+            const QString id =
+                new_id([&care](const QString& candidate) { return care.treatment(candidate) != nullptr; });
+            Json stored = Json::object();
+            stored["id"] = id.toStdString();
+            const Json& given = json_of(treatment.stored());
+            for (const char* key : TREATMENT_KEYS)
+                stored[key] = given.contains(key) ? given[key] : Json("");
+            added = Treatment(stored_object_of(std::move(stored)));
+            care.treatments.push_back(added);
+            return true;
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
+    return added;
 }
 
 void CareManager::update_treatment(const QString& child_id, const QString& treatment_id, const Treatment& treatment)
 {
-    ChildCare care = read_care(child_id);
-    const std::size_t position = existing(care, child_id, treatment_id);
-    StoredObject stored = treatment.stored();
-    stored.set("id", treatment_id);
-    care.treatments[position] = Treatment(std::move(stored));
-    save_care(child_id, care);
+    update_care(
+        child_id,
+        [&](ChildCare& care) {
+            const std::size_t position = existing(care, child_id, treatment_id);
+            StoredObject stored = treatment.stored();
+            stored.set("id", treatment_id);
+            care.treatments[position] = Treatment(std::move(stored));
+            return true;
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void CareManager::delete_treatment(const QString& child_id, const QString& treatment_id)
 {
-    ChildCare care = read_care(child_id);
-    const std::size_t position = existing(care, child_id, treatment_id);
-    care.treatments.erase(care.treatments.begin() + static_cast<std::ptrdiff_t>(position));
-    save_care(child_id, care);
+    update_care(
+        child_id,
+        [&](ChildCare& care) {
+            const std::size_t position = existing(care, child_id, treatment_id);
+            care.treatments.erase(care.treatments.begin() + static_cast<std::ptrdiff_t>(position));
+            return true;
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void CareManager::set_mark(const QString& child_id, const QString& record_id, Cycloplegia mark)
 {
-    ChildCare care = read_care(child_id);
-    if (mark == Cycloplegia::unrecorded && !care.has_mark(record_id))
-        return;
-    care.set_mark(record_id, mark);
-    save_care(child_id, care);
+    // Set once more on a file changed meanwhile, unless that change was to
+    // this exam's mark.
+    std::optional<SeenMark> first_seen;
+    update_care(
+        child_id,
+        [&](ChildCare& care) {
+            const SeenMark now = seen_mark(care, record_id);
+            if (first_seen && !(*first_seen == now))
+                JsonFile::throw_changed_elsewhere(care_path(child_id));
+            first_seen = now;
+            if (mark == Cycloplegia::unrecorded && !now.present)
+                return false;
+            care.set_mark(record_id, mark);
+            return true;
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
 }
 
 void CareManager::forget_deleted_exam(const QString& child_id, const QString& record_id)
 {
-    ChildCare care = read_care(child_id);
-    if (!care.has_mark(record_id))
+    if (!read_care(child_id).has_mark(record_id))
         return;
     const std::vector<Record> records = RecordManager::get_record_fields(child_id, {});
     const bool still_there = std::any_of(records.begin(), records.end(), [&record_id](const Record& record) {
@@ -181,6 +238,14 @@ void CareManager::forget_deleted_exam(const QString& child_id, const QString& re
     });
     if (still_there)
         return;
-    care.set_mark(record_id, Cycloplegia::unrecorded);
-    save_care(child_id, care);
+    // The record is gone, so its mark goes whatever else changed meanwhile.
+    update_care(
+        child_id,
+        [&](ChildCare& care) {
+            if (!care.has_mark(record_id))
+                return false;
+            care.set_mark(record_id, Cycloplegia::unrecorded);
+            return true;
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
 }

@@ -5,11 +5,13 @@
 #include "store/data_dir.h"
 #include "store/data_file_entry.h"
 #include "store/json_file.h"
+#include "store/json_layout.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
 #include "store/stored_object_json.h"
 #include "store/store_error.h"
+#include "store/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,18 +65,23 @@ bool has_child_id(const Json& registry, const std::string& id)
 // A file of a child just taken off the registry could not be removed: the
 // child goes back, so that the delete can be tried again. `removed` names the
 // child's files that were removed before it.
-[[noreturn]] void put_child_back(const Json& registry, const QString& path, const QString& reason,
+[[noreturn]] void put_child_back(const Json& written, const Json& as_read, const QString& path, const QString& reason,
                                  const QStringList& removed)
 {
     const QString file = shown_path(path);
+    QString failure;
     try {
-        JsonFile::write_array(ChildManager::registry_path(), registry);
+        if (!WholeFile::replace_if_unchanged(ChildManager::registry_path(), JsonLayout::to_text(written),
+                                             JsonLayout::to_text(as_read)))
+            failure = QStringLiteral("名单在别处被改动了");
     } catch (const StoreError& error) {
-        // A records or care file no child owns is never taken for a new
-        // child's: new ids avoid every existing one.
-        throw StoreError(QStringLiteral("孩子已从名单中删除，但其文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
-                             .arg(file, reason, error.description()));
+        failure = error.description();
     }
+    // A records or care file no child owns is never taken for a new child's:
+    // new ids avoid every existing one.
+    if (!failure.isEmpty())
+        throw StoreError(QStringLiteral("孩子已从名单中删除，但其文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
+                             .arg(file, reason, failure));
     if (removed.isEmpty())
         throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。孩子和记录都没有改动，可以稍后再试。").arg(file, reason));
     QStringList shown;
@@ -109,65 +116,79 @@ void ChildManager::save_children(const std::vector<Child>& children)
 Child ChildManager::add_child(const QString& name, const QString& gender, const QString& birthday,
                               const QString& note)
 {
-    Json registry = read_registry();
-    // A new child must not take over an id in use, nor a stray records or
-    // care file.
-    const QString id = new_id([&registry](const QString& candidate) {
-        return has_child_id(registry, utf8(candidate)) || file_taken(RecordManager::records_path(candidate))
-            || file_taken(CareManager::care_path(candidate));
-    });
-    Json child = make_child(id, name, gender, birthday, note);
-    registry.push_back(child);
-    JsonFile::write_array(registry_path(), registry);
+    Json child;
+    JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            // A new child must not take over an id in use, nor a stray
+            // records or care file.
+            const QString id = new_id([&registry](const QString& candidate) {
+                return has_child_id(registry, utf8(candidate)) || file_taken(RecordManager::records_path(candidate))
+                    || file_taken(CareManager::care_path(candidate));
+            });
+            child = make_child(id, name, gender, birthday, note);
+            registry.push_back(child);
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
     return stored_object_of(std::move(child));
 }
 
 void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,
                                 const QString& birthday, const QString& note)
 {
-    Json registry = read_registry();
     const std::string id = utf8(child_id);
-    for (Json& child : registry) {
-        if (child["id"].get_ref<const std::string&>() == id) {
-            child = make_child(child_id, name, gender, birthday, note);
-            break;
-        }
-    }
-    JsonFile::write_array(registry_path(), registry);
+    JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            for (Json& child : registry) {
+                if (child["id"].get_ref<const std::string&>() == id) {
+                    child = make_child(child_id, name, gender, birthday, note);
+                    break;
+                }
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void ChildManager::delete_child(const QString& child_id)
 {
-    Json registry = read_registry();
-    const Json as_read = registry;
-    const std::string id = utf8(child_id);
-    for (auto it = registry.begin(); it != registry.end(); ++it) {
-        if ((*it)["id"].get_ref<const std::string&>() == id) {
-            registry.erase(it);
-            break;
-        }
-    }
-    // An id that cannot name a file never had one written by us. The
-    // records file goes first, then the care file, each in the same way.
+    // An id that cannot name a file never had one written by us. The records
+    // file goes first, then the care file, each in the same way.
     QStringList files;
     if (RecordManager::is_safe_child_id(child_id))
         files << RecordManager::records_path(child_id) << CareManager::care_path(child_id);
     QStringList present;
+    QString in_the_way;
     for (const QString& file : files) {
         const auto kind = DataFileEntry::look(file);
-        if (kind == DataFileEntry::Kind::other)
-            throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
-                                 .arg(shown_path(file)));
-        if (kind != DataFileEntry::Kind::missing)
+        if (kind == DataFileEntry::Kind::other && in_the_way.isEmpty())
+            in_the_way = file;
+        else if (kind != DataFileEntry::Kind::missing)
             present << file;
     }
-    JsonFile::write_array(registry_path(), registry);
+    Json as_read;
+    const std::string id = utf8(child_id);
+    const Json written = JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            if (!in_the_way.isEmpty())
+                throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
+                                     .arg(shown_path(in_the_way)));
+            as_read = registry;
+            for (auto it = registry.begin(); it != registry.end(); ++it) {
+                if ((*it)["id"].get_ref<const std::string&>() == id) {
+                    registry.erase(it);
+                    break;
+                }
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
     QStringList removed;
     for (const QString& path : present) {
         // A link in its place goes too, never what it points to.
         QFile file(path);
         if (!file.remove())
-            put_child_back(as_read, path, file.errorString(), removed);
+            put_child_back(written, as_read, path, file.errorString(), removed);
         removed << path;
     }
 }
