@@ -19,7 +19,30 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cstdio>
+#include <functional>
 #include <random>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+
+namespace {
+// Another program's save at the worst moment: run once, just before this
+// program's next lock of a data file, which is after it read the file and
+// just before it would replace it.
+std::function<void()> another_save_before_next_lock;
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (another_save_before_next_lock) {
+        const std::function<void()> save = std::move(another_save_before_next_lock);
+        another_save_before_next_lock = nullptr;
+        save();
+    }
+    return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
+}
+#endif
 
 namespace {
 
@@ -171,6 +194,22 @@ QByteArray many_treatments_text(int count)
         care.treatments.push_back(made);
     }
     return care;
+}
+
+// The care file as another window saved it: 小明's course of atropine ended,
+// and the 2025-09-01 exam marked 是 where it was 否.
+const QByteArray OTHERS = QByteArray(WRITTEN)
+                              .replace("\"end\": \"\"", "\"end\": \"2026-06-30\"")
+                              .replace("\"20250901090000\": \"否\"", "\"20250901090000\": \"是\"");
+
+// Puts `bytes` in place of the file at `path` the way a save does: a new
+// file renamed over the old one.
+[[maybe_unused]] void save_as_another_program(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path + QStringLiteral(".other"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QVERIFY(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
 }
 
 } // namespace
@@ -429,6 +468,67 @@ private slots:
         const QString failure = failure_of([&id] { CareManager::set_mark(id, QStringLiteral("r1"), Cycloplegia::yes); });
         QVERIFY2(failure.startsWith(QStringLiteral("孩子编号 “%1” 不能用作文件名").arg(id)), qPrintable(failure));
         QVERIFY(data_dir_entries().isEmpty());
+    }
+
+    // Between this window's read and its write another one saves: an
+    // addition, or a mark the other left alone, is made again on what it
+    // saved; any other change is refused; what the other saved stays.
+    void another_programs_save_meanwhile_is_kept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("expected"); // empty: refused
+        const QByteArray added = QByteArray(OTHERS).replace(
+            on_disk("    }\n  ],"),
+            on_disk("    },\n    {\n      \"id\": \"20261224100000\",\n      \"kind\": \"其他\",\n      \"detail\": \"\",\n"
+                    "      \"eyes\": \"双眼\",\n      \"start\": \"2026-01-01\",\n      \"end\": \"\",\n      \"note\": \"\"\n"
+                    "    }\n  ],"));
+        QTest::newRow("a treatment added") << "add" << added;
+        QTest::newRow("another exam marked")
+            << "mark another"
+            << QByteArray(OTHERS).replace(on_disk("\"20250901090000\": \"是\""),
+                                          on_disk("\"20250901090000\": \"是\",\n    \"r9\": \"否\""));
+        QTest::newRow("the same exam marked") << "mark the same" << QByteArray();
+        QTest::newRow("a treatment changed") << "edit" << QByteArray();
+        QTest::newRow("a treatment deleted") << "delete" << QByteArray();
+    }
+
+    void another_programs_save_meanwhile_is_kept()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, change);
+        QFETCH(QByteArray, expected);
+        TempDataDir dir;
+        dir.write(CARE, WRITTEN);
+        freeze_clock("2026-12-24 10:00:00");
+        another_save_before_next_lock = [&dir]() { save_as_another_program(dir.file(CARE), OTHERS); };
+        const QString failure = failure_of([&change]() {
+            if (change == QLatin1String("add"))
+                CareManager::add_treatment(CHILD, treatment("其他", "", "双眼", "2026-01-01", "", ""));
+            else if (change == QLatin1String("mark another"))
+                CareManager::set_mark(CHILD, QStringLiteral("r9"), Cycloplegia::no);
+            else if (change == QLatin1String("mark the same"))
+                CareManager::set_mark(CHILD, QStringLiteral("20250901090000"), Cycloplegia::unrecorded);
+            else if (change == QLatin1String("edit"))
+                CareManager::update_treatment(CHILD, QStringLiteral("20261224090508"),
+                                              treatment("角膜塑形镜", "", "双眼", "2024-01-10", "2024-12-31", ""));
+            else
+                CareManager::delete_treatment(CHILD, QStringLiteral("20261224090507"));
+        });
+        QVERIFY2(!another_save_before_next_lock, "the store never locked the file before replacing it");
+        another_save_before_next_lock = nullptr;
+        if (expected.isEmpty()) {
+            QVERIFY2(failure.startsWith(QStringLiteral("无法保存文件 “%1”：Kelvaro 读取它之后，它在别处被改动了")
+                                            .arg(dir.native_file(CARE))),
+                     qPrintable(failure));
+            QCOMPARE(dir.read(CARE), OTHERS);
+        } else {
+            QCOMPARE(failure, QStringLiteral("(no error)"));
+            QCOMPARE(dir.read(CARE), expected);
+        }
+        QCOMPARE(data_dir_entries(), QStringList{CARE});
+#else
+        QSKIP("the other program's save is timed by a call this test puts in place on Linux");
+#endif
     }
 
     void a_save_killed_at_any_moment_leaves_the_old_or_the_new_file()
