@@ -11,7 +11,8 @@
 #include <optional>
 
 // Reading and atomically rewriting one data file that holds a JSON array of
-// objects. Every failure is a StoreError naming the file.
+// objects (the registry, a records file) or one JSON value (a care file).
+// Every failure is a StoreError naming the file.
 class JsonFile {
 public:
     // Checks one element of the array; returns an empty text when it is
