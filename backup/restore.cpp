@@ -51,13 +51,13 @@ QString Restore::pre_restore_parent(const QString& data_dir)
 }
 
 QString Restore::run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
-                     const QStringList& kept)
+                     const QStringList& kept, const QString& suffix)
 {
     std::vector<DataFile> current;
     QString saved;
     try {
         current = DataFiles::read_all(data_dir);
-        saved = BackupWriter::write(current, pre_restore_parent(data_dir), PRE_RESTORE_SUFFIX);
+        saved = BackupWriter::write(current, pre_restore_parent(data_dir), suffix);
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n") + error.description());
     }

@@ -26,6 +26,7 @@ public:
     // Returns the path of the pre-restore backup. A StoreError when it fails:
     // saying what failed, whether the data is as it was, and where the
     // pre-restore backup is.
+    // `suffix` ends the pre-restore backup's name ("-恢复前", "-导入前").
     static QString run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
-                       const QStringList& kept = QStringList());
+                       const QStringList& kept = QStringList(), const QString& suffix = PRE_RESTORE_SUFFIX);
 };

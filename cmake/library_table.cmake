@@ -49,6 +49,9 @@ kelvaro_library_row(kelvaro_export FOLDERS export
 # Backing up and restoring the data folder.
 kelvaro_library_row(kelvaro_backup FOLDERS backup
   LINKS kelvaro_store Qt5::Core)
+# Records brought in from a spreadsheet (CSV, tab-separated text, .xlsx).
+kelvaro_library_row(kelvaro_import FOLDERS import
+  LINKS kelvaro_backup kelvaro_export kelvaro_compute kelvaro_store QuaZip::QuaZip Qt5::Core)
 # The report for the doctor on PDF or printer pages.
 kelvaro_library_row(kelvaro_printout FOLDERS printout
   LINKS kelvaro_export kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
@@ -57,7 +60,8 @@ kelvaro_library_row(kelvaro_report FOLDERS report
   LINKS kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)
 # The "文件" menu and the dialogs it opens.
 kelvaro_library_row(kelvaro_file_menu FOLDERS file_menu
-  LINKS kelvaro_backup kelvaro_export kelvaro_printout kelvaro_ui kelvaro_store Qt5::Widgets Qt5::PrintSupport)
+  LINKS kelvaro_backup kelvaro_export kelvaro_import kelvaro_printout kelvaro_ui kelvaro_store Qt5::Widgets
+        Qt5::PrintSupport)
 # The main window and its tabs.
 kelvaro_library_row(kelvaro_window FOLDERS app tabs
   LINKS kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_report kelvaro_file_menu

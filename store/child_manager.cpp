@@ -4,6 +4,7 @@
 #include "store/data_dir.h"
 #include "store/data_file_entry.h"
 #include "store/json_file.h"
+#include "store/json_layout.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
@@ -90,6 +91,17 @@ std::vector<Child> ChildManager::get_children()
 std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
 {
     return stored_objects_of(JsonFile::parse_array(content, path, check_child));
+}
+
+QByteArray ChildManager::file_bytes(const std::vector<Child>& children)
+{
+    return JsonLayout::to_text(array_of(children));
+}
+
+Child ChildManager::make(const QString& id, const QString& name, const QString& gender, const QString& birthday,
+                         const QString& note)
+{
+    return stored_object_of(make_child(id, name, gender, birthday, note));
 }
 
 void ChildManager::save_children(const std::vector<Child>& children)

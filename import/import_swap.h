@@ -1,0 +1,23 @@
+#pragma once
+
+#include "backup/data_files.h"
+
+#include <QString>
+
+#include <vector>
+
+// Puts an import's new data set in place as a restore does, through the one
+// journaled path (Restore): the new set is written whole, and checked, into
+// a staging folder beside the data folder; the data there now is backed up
+// beside it as "…-导入前"; then the files are replaced with the journal
+// written first, so that a crash leaves the old data or the new, and the
+// next start says which. The staging folder goes once the swap is done.
+class ImportSwap {
+public:
+    static const QString PRE_IMPORT_SUFFIX; // "-导入前"
+    static const QString STAGING_SUFFIX;    // "-导入暂存"
+
+    // Returns the path of the pre-import backup. A StoreError saying what
+    // failed and what the data holds then.
+    static QString run(const std::vector<DataFile>& files, const QString& data_dir);
+};
