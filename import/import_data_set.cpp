@@ -48,7 +48,8 @@ std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Chi
 
 } // namespace
 
-ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSnapshot& snapshot)
+ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSnapshot& snapshot,
+                                           const ImportPlan::Progress& progress)
 {
     Result result;
     std::vector<Child> registry = snapshot.children();
@@ -87,6 +88,8 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         result.new_children.append(choice.name.trimmed());
     }
 
+    const int total = static_cast<int>(plan.rows().size());
+    int done = 0;
     std::map<QString, QByteArray> changed;
     if (!result.new_children.isEmpty())
         changed[REGISTRY] = ChildManager::file_bytes(registry);
@@ -104,6 +107,8 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         std::vector<Record> records;
         records.reserve(rows.size() + existing.size());
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (progress && ++done % 256 == 0 && !progress(done, total))
+                return Result();
             Record record = (*it)->record;
             record.set("id", (*it)->kept_id.isEmpty() ? sequence.next() : (*it)->kept_id);
             records.push_back(std::move(record));

@@ -24,6 +24,8 @@ public:
     };
 
     // Every choice of `plan` must be ready. A StoreError when a file of the
-    // snapshot the import changes cannot be read.
-    static Result build(const ImportPlan& plan, const DataSnapshot& snapshot);
+    // snapshot the import changes cannot be read; no files at all when
+    // `progress` said to stop.
+    static Result build(const ImportPlan& plan, const DataSnapshot& snapshot,
+                        const ImportPlan::Progress& progress = ImportPlan::Progress());
 };
