@@ -189,8 +189,10 @@ Tokens tokens_of(const QString& section)
         } else if (c == QLatin1Char('[')) {
             const int end = section.indexOf(QLatin1Char(']'), i + 1);
             const QString inside = section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1).toLower();
-            if (inside.startsWith(QLatin1Char('h')) || inside.startsWith(QLatin1Char('m')) || inside.startsWith(QLatin1Char('s')))
+            if (inside.startsWith(QLatin1Char('h')) || inside.startsWith(QLatin1Char('m')) || inside.startsWith(QLatin1Char('s'))) {
                 t.time = t.elapsed = true;
+                last_letter = inside.front();
+            }
             i = end < 0 ? section.size() : end;
             continue;
         } else if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
@@ -354,8 +356,12 @@ QString CellDisplay::text_of(const QString& value, const QString& format_code, b
     if (section.trimmed().compare(GENERAL, Qt::CaseInsensitive) == 0 || section.trimmed().isEmpty())
         return general(shown_value);
     const Tokens t = tokens_of(section);
-    if (t.date || t.time)
-        return date_time_text(number, t, date1904);
+    if (t.date || t.time) {
+        // A number that names no day (Excel's 29 February 1900, or beyond
+        // 9999) is shown as the number.
+        const QString shown = date_time_text(number, t, date1904);
+        return shown.isEmpty() ? general(number) : shown;
+    }
     if (!t.has_placeholder || t.scientific)
         return t.text_at || t.scientific || (t.prefix.isEmpty() && t.suffix.isEmpty()) ? general(shown_value)
                                                                                     : t.prefix + t.suffix;

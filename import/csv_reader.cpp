@@ -119,8 +119,6 @@ private:
                 }
                 return i + 1;
             }
-            if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < size && text_[i + 1] == QLatin1Char('\n'))))
-                ++lines_in_quotes_;
             append(c);
         }
         throw StoreError(QStringLiteral("文件 “%1” 第 %2 行，第 %3 列的引号没有结束，文件可能不完整，无法读取")
@@ -164,8 +162,7 @@ private:
             table_.row_numbers.push_back(row_number_);
         }
         row_.clear();
-        row_number_ += 1 + lines_in_quotes_;
-        lines_in_quotes_ = 0;
+        ++row_number_;
     }
 
     const QString& text_;
@@ -174,8 +171,9 @@ private:
     QStringList row_;
     QString cell_;
     bool cell_quoted_ = false;
-    int row_number_ = 1; // the line the row starts on, as a text editor counts
-    int lines_in_quotes_ = 0;
+    // As a spreadsheet numbers the rows: a line break inside quotes stays
+    // within its row, and an empty line is a row.
+    int row_number_ = 1;
 };
 
 } // namespace

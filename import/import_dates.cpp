@@ -42,7 +42,7 @@ std::optional<QTime> clock_time(const QString& text)
     if (!half.isEmpty()) {
         if (hour < 1 || hour > 12 || (!match.captured(1).isEmpty() && !match.captured(5).isEmpty()))
             return std::nullopt;
-        const bool afternoon = half == QLatin1String("下午") || half == QLatin1String("pm");
+        const bool afternoon = half == QStringLiteral("下午") || half == QLatin1String("pm");
         hour = hour % 12 + (afternoon ? 12 : 0);
     }
     const QTime time(hour, minute, second);

@@ -57,7 +57,7 @@ bool ImportPlan::ChildChoice::ready() const
     case Kind::existing:
         return !child_id.isEmpty();
     case Kind::new_child:
-        return !name.trimmed().isEmpty() && (gender == QLatin1String("男") || gender == QLatin1String("女"));
+        return !name.trimmed().isEmpty() && (gender == QStringLiteral("男") || gender == QStringLiteral("女"));
     }
     return false;
 }

@@ -14,6 +14,9 @@ const QByteArray UTF16LE_BOM = QByteArrayLiteral("\xFF\xFE");
 const QByteArray UTF16BE_BOM = QByteArrayLiteral("\xFE\xFF");
 
 // The text, or nothing when a byte sequence does not belong to the codec.
+// Qt's GB18030 decoder puts U+FFFD in place of what it cannot read without
+// counting it, so a replacement character that the bytes do not spell out
+// counts too.
 std::optional<QString> strictly(const char* codec_name, const QByteArray& bytes)
 {
     QTextCodec* codec = QTextCodec::codecForName(codec_name);
@@ -23,6 +26,12 @@ std::optional<QString> strictly(const char* codec_name, const QByteArray& bytes)
     QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return std::nullopt;
+    if (text.contains(QChar::ReplacementCharacter)) {
+        QTextCodec::ConverterState back(QTextCodec::IgnoreHeader);
+        const QByteArray spelled = codec->fromUnicode(QString(QChar::ReplacementCharacter).constData(), 1, &back);
+        if (text.count(QChar::ReplacementCharacter) != bytes.count(spelled))
+            return std::nullopt;
+    }
     return text;
 }
 
