@@ -225,8 +225,10 @@ ImportPlan::Row ImportPlan::row_of(std::size_t source, int child) const
                 else if (!text.trimmed().isEmpty())
                     row.problems.insert(key, QStringLiteral("“%1” 不是能识别的时间，按原样保存").arg(text));
             } else if (field.kind == RecordSchema::Field::Kind::choice) {
-                if (text.trimmed().isEmpty())
-                    text = field.choices.front(); // what the form stores when nothing was chosen
+                // What the form stores when nothing was chosen; the export
+                // wrote the stored text itself, empty or not.
+                if (text.trimmed().isEmpty() && !own_export_)
+                    text = field.choices.front();
                 else if (!field.choices.contains(text))
                     row.problems.insert(key, QStringLiteral("“%1” 不是表单里的选项，按原样保存").arg(text));
             } else if (field.kind == RecordSchema::Field::Kind::line && field.key != QLatin1String("location")

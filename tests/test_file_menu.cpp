@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(menus[1]->text(), QStringLiteral("查看"));
         QCOMPARE(menu_items(&window, MENU),
                  (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
-                              QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
+                              QStringLiteral("导入…"), QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
                               QStringLiteral("-"), QStringLiteral("打开数据文件夹"), QStringLiteral("退出")}));
         // The five tabs are as they were.
         QCOMPARE(window.tabs->count(), 5);
