@@ -9,6 +9,8 @@
 #include <QTime>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -46,11 +48,63 @@ bool has_nonzero_digit(const QString& digits)
     return false;
 }
 
+// The digits of a value as a spreadsheet stores it ("-1.5", "23.80"), read
+// straight from its text when that is a plain decimal of at most 15
+// significant digits, which is what the double rounds to anyway.
+std::optional<Digits> digits_of_text(const QString& text)
+{
+    Digits result;
+    int i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        result.negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    QString digits;
+    int point = -1;
+    bool any = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.') && point < 0) {
+            point = digits.size();
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        any = true;
+        digits += c;
+    }
+    if (!any)
+        return std::nullopt;
+    if (point < 0)
+        point = digits.size();
+    int leading = 0;
+    while (leading < digits.size() - 1 && digits[leading] == QLatin1Char('0'))
+        ++leading;
+    digits.remove(0, leading);
+    point -= leading;
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')) && digits.size() > point)
+        digits.chop(1);
+    int significant = digits.size();
+    for (int k = 0; k < digits.size() && digits[k] == QLatin1Char('0'); ++k)
+        --significant;
+    if (significant > 15)
+        return std::nullopt;
+    if (!has_nonzero_digit(digits)) {
+        result.negative = false;
+        digits = QStringLiteral("0");
+        point = 1;
+    }
+    // Leading zeros after the point ("0.05") stay in the digits, with the
+    // point before them: the grid below works either way.
+    result.digits = digits;
+    result.point = point;
+    return result;
+}
+
 // The number with exactly `decimals` digits after the point, rounded half
 // away from zero on its 15 digits; `min_integer` digits before it at least.
-QString fixed(double value, int decimals, int min_integer)
+QString fixed(const Digits& d, int decimals, int min_integer)
 {
-    Digits d = digits_of(value);
     // Put the digits on a grid of integer part and `decimals` places.
     QString all = d.digits;
     int point = d.point;
@@ -94,18 +148,16 @@ QString fixed(double value, int decimals, int min_integer)
 
 // Excel's "General": up to 15 significant digits, no trailing zeros, an
 // exponent only where the number is very large or small.
-QString general(double value)
+QString general(double value, const std::optional<Digits>& exact = std::nullopt)
 {
     if (value == 0.0)
         return QStringLiteral("0");
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e15 || magnitude < 1e-9) {
-        QString text = QString::number(value, 'E', 5);
-        return text;
-    }
-    const Digits d = digits_of(value);
+    if (magnitude >= 1e15 || magnitude < 1e-9)
+        return QString::number(value, 'E', 5);
+    const Digits d = exact ? *exact : digits_of(value);
     const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
-    return fixed(value, decimals, 1);
+    return fixed(d, decimals, 1);
 }
 
 QString with_grouping(const QString& number)
@@ -267,6 +319,26 @@ Tokens tokens_of(const QString& section)
     return t;
 }
 
+// A format code taken apart once: a sheet has a few formats and many cells.
+struct Parsed {
+    QStringList sections;
+    std::vector<Tokens> tokens;
+};
+
+const Parsed& parsed(const QString& code)
+{
+    static QHash<QString, Parsed> known;
+    if (const auto found = known.constFind(code); found != known.constEnd())
+        return *found;
+    if (known.size() > 4096)
+        known.clear(); // a hostile workbook's styles, never a parent's
+    Parsed format;
+    format.sections = sections_of(code);
+    for (const QString& section : format.sections)
+        format.tokens.push_back(tokens_of(section));
+    return *known.insert(code, std::move(format));
+}
+
 QString date_time_text(double value, const Tokens& t, bool date1904)
 {
     if (t.date)
@@ -343,7 +415,8 @@ QString CellDisplay::text_of(const QString& value, const QString& format_code, b
     const double number = value.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return value;
-    const QStringList sections = sections_of(format_code);
+    const Parsed& format = parsed(format_code);
+    const QStringList& sections = format.sections;
     int chosen = 0;
     double shown_value = number;
     if (number < 0 && sections.size() >= 2) {
@@ -353,9 +426,12 @@ QString CellDisplay::text_of(const QString& value, const QString& format_code, b
         chosen = 2;
     }
     const QString section = sections[chosen];
+    std::optional<Digits> exact = digits_of_text(value.trimmed());
+    if (exact && chosen == 1)
+        exact->negative = false; // the section writes its own sign
     if (section.trimmed().compare(GENERAL, Qt::CaseInsensitive) == 0 || section.trimmed().isEmpty())
-        return general(shown_value);
-    const Tokens t = tokens_of(section);
+        return general(shown_value, exact);
+    const Tokens& t = format.tokens[chosen];
     if (t.date || t.time) {
         // A number that names no day (Excel's 29 February 1900, or beyond
         // 9999) is shown as the number.
@@ -363,10 +439,10 @@ QString CellDisplay::text_of(const QString& value, const QString& format_code, b
         return shown.isEmpty() ? general(number) : shown;
     }
     if (!t.has_placeholder || t.scientific)
-        return t.text_at || t.scientific || (t.prefix.isEmpty() && t.suffix.isEmpty()) ? general(shown_value)
+        return t.text_at || t.scientific || (t.prefix.isEmpty() && t.suffix.isEmpty()) ? general(shown_value, exact)
                                                                                     : t.prefix + t.suffix;
-    const double scaled = t.percent ? shown_value * 100.0 : shown_value;
-    QString text = fixed(scaled, t.decimals, t.min_integer);
+    Digits digits = exact && !t.percent ? *exact : digits_of(t.percent ? shown_value * 100.0 : shown_value);
+    QString text = fixed(digits, t.decimals, t.min_integer);
     if (t.grouping)
         text = with_grouping(text);
     if (text.isEmpty())

@@ -182,9 +182,9 @@ SheetTable CsvReader::parse(const QByteArray& bytes, const QString& path)
 {
     SheetTable table;
     table.file = path;
-    if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
-        throw StoreError(QStringLiteral("文件 “%1” 含有 NUL 字节，不是 CSV 或文本文件，无法导入").arg(shown_path(path)));
     const TextEncoding::Decoded decoded = TextEncoding::decode(bytes, path);
+    if (decoded.text.contains(QChar::Null))
+        throw StoreError(QStringLiteral("文件 “%1” 含有 NUL 字节，不是 CSV 或文本文件，无法导入").arg(shown_path(path)));
     table.encoding = decoded.encoding;
     Parser(decoded.text, table).run();
     if (table.rows.empty())

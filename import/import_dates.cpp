@@ -55,6 +55,14 @@ std::optional<QTime> clock_time(const QString& text)
 
 std::optional<QTime> ImportDates::time_of(const QString& text)
 {
+    // "09:30", read without the pattern.
+    if (text.size() == 5 && text[2] == QLatin1Char(':') && text[0].isDigit() && text[1].isDigit() && text[3].isDigit()
+        && text[4].isDigit() && text[0].unicode() < 0x80 && text[1].unicode() < 0x80 && text[3].unicode() < 0x80
+        && text[4].unicode() < 0x80) {
+        const QTime time(text.leftRef(2).toInt(), text.midRef(3).toInt());
+        if (time.isValid())
+            return time;
+    }
     const QString time = plain(text);
     if (time.isEmpty())
         return std::nullopt;
@@ -71,8 +79,30 @@ std::optional<QTime> ImportDates::time_of(const QString& text)
     return std::nullopt;
 }
 
+// "2024-05-10", as the program's own files and most sheets have it, read
+// without the patterns below.
+std::optional<QDate> iso_day(const QString& text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const QChar c = text[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c.unicode() - '0');
+        }
+    }
+    return real_day(parts[0], parts[1], parts[2]);
+}
+
 std::optional<ImportDates::DateTime> ImportDates::date_of(const QString& text)
 {
+    if (const auto day = iso_day(text))
+        return DateTime{*day, std::nullopt};
     const QString date = plain(text);
     static const QRegularExpression separated(QStringLiteral(
         "^(\\d{4})\\s*(?:([-/.])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,2})|年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*[日号]?)(?:[\\sT]+(.+))?$"));

@@ -76,6 +76,11 @@ ImportPlan::ImportPlan(SheetTable table, std::vector<ColumnTarget> mapping, std:
 void ImportPlan::set_mapping(std::vector<ColumnTarget> mapping)
 {
     mapping_ = std::move(mapping);
+    field_columns_.clear();
+    for (std::size_t i = mapping_.size(); i-- > 0;) {
+        if (mapping_[i].kind == Kind::field)
+            field_columns_.insert(mapping_[i].key, static_cast<int>(i)); // the first column wins
+    }
     group_children();
     rows_.clear();
 }
@@ -202,7 +207,7 @@ ImportPlan::Row ImportPlan::row_of(std::size_t source, int child) const
     std::optional<QString> time_from_date;
     for (const RecordSchema::Field& field : RecordSchema::fields()) {
         for (const QString& key : field.stored_keys()) {
-            const int column = column_of(ColumnTarget::field(key));
+            const int column = field_columns_.value(key, -1);
             QString text = cell(source, column);
             if (field.kind == RecordSchema::Field::Kind::date) {
                 if (const auto corrected = corrected_dates_.constFind(source); corrected != corrected_dates_.constEnd())

@@ -105,6 +105,7 @@ private:
 
     SheetTable table_;
     std::vector<ColumnTarget> mapping_;
+    QHash<QString, int> field_columns_; // the column of each stored key that has one
     std::vector<Child> children_;
     RecordsOf records_of_;
     bool own_export_ = false;

@@ -26,6 +26,14 @@ std::optional<QString> strictly(const char* codec_name, const QByteArray& bytes)
     QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return std::nullopt;
+    // Nor does its UTF-16 decoder count a surrogate without its pair.
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return std::nullopt;
+    }
     if (text.contains(QChar::ReplacementCharacter)) {
         QTextCodec::ConverterState back(QTextCodec::IgnoreHeader);
         const QByteArray spelled = codec->fromUnicode(QString(QChar::ReplacementCharacter).constData(), 1, &back);

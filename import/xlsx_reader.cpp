@@ -184,7 +184,10 @@ public:
     {
     }
 
-    std::map<int, std::map<int, QString>> cells()
+    // The rows by number, each with its cells by column.
+    using Rows = std::vector<std::pair<int, std::vector<std::pair<int, QString>>>>;
+
+    Rows cells()
     {
         const QByteArray content = required_part(package_, part_);
         QXmlStreamReader xml(content);
@@ -243,11 +246,14 @@ private:
         const QString shown = shown_text(type, value, style, row, column);
         if (shown.isEmpty())
             return;
-        if (!cells_.count(row) && static_cast<int>(cells_.size()) > ImportLimits::ROWS)
-            throw StoreError(QStringLiteral("文件 “%1” 超过 %2 行，无法一次导入。请把它分成几个文件")
-                                 .arg(shown_path(package_.file()))
-                                 .arg(ImportLimits::ROWS));
-        cells_[row][column] = shown.left(ImportLimits::CELL_CHARACTERS);
+        if (cells_.empty() || cells_.back().first != row) {
+            if (static_cast<int>(cells_.size()) > ImportLimits::ROWS)
+                throw StoreError(QStringLiteral("文件 “%1” 超过 %2 行，无法一次导入。请把它分成几个文件")
+                                     .arg(shown_path(package_.file()))
+                                     .arg(ImportLimits::ROWS));
+            cells_.push_back({row, {}});
+        }
+        cells_.back().second.emplace_back(column, shown.left(ImportLimits::CELL_CHARACTERS));
     }
 
     QString shown_text(const QString& type, const QString& value, int style, int row, int column) const
@@ -276,8 +282,35 @@ private:
     const bool date1904_;
     const QStringList strings_;
     const std::vector<QString> formats_;
-    std::map<int, std::map<int, QString>> cells_;
+    Rows cells_;
 };
+
+// Rows in order of their numbers and cells in order of their columns, a
+// later cell of the same place winning: a sheet written out of order, or with
+// a row twice, still reads as a spreadsheet shows it. Sheets as Excel and
+// LibreOffice write them are in order already and pass as they are.
+SheetParser::Rows in_order(SheetParser::Rows rows)
+{
+    bool ordered = true;
+    for (std::size_t i = 0; i < rows.size() && ordered; ++i) {
+        ordered = i == 0 || rows[i].first > rows[i - 1].first;
+        const auto& cells = rows[i].second;
+        for (std::size_t k = 1; k < cells.size() && ordered; ++k)
+            ordered = cells[k].first > cells[k - 1].first;
+    }
+    if (ordered)
+        return rows;
+    std::map<int, std::map<int, QString>> sorted;
+    for (auto& [row, cells] : rows) {
+        auto& columns = sorted[row];
+        for (auto& [column, text] : cells)
+            columns[column] = std::move(text);
+    }
+    SheetParser::Rows result;
+    for (auto& [row, columns] : sorted)
+        result.push_back({row, std::vector<std::pair<int, QString>>(columns.begin(), columns.end())});
+    return result;
+}
 
 } // namespace
 
@@ -342,13 +375,13 @@ SheetTable XlsxReader::sheet(int index) const
         throw StoreError(QStringLiteral("文件 “%1” 中没有第 %2 个工作表").arg(shown_path(path_)).arg(index + 1));
     const XlsxPackage package(bytes_, path_);
     SheetParser parser(package, sheet_parts_[index], date1904_);
-    const std::map<int, std::map<int, QString>> cells = parser.cells();
+    const SheetParser::Rows cells = in_order(parser.cells());
     SheetTable table;
     table.file = path_;
     table.sheet = sheet_names_[index];
     int width = 0;
     for (const auto& [row, columns] : cells)
-        width = std::max(width, columns.rbegin()->first + 1);
+        width = columns.empty() ? width : std::max(width, columns.back().first + 1);
     // A few cells far apart would make a huge table of empty ones.
     if (static_cast<qint64>(width) * static_cast<qint64>(cells.size()) > ImportLimits::SHEET_CELLS)
         throw StoreError(QStringLiteral("文件 “%1” 的工作表 “%2” 有 %3 行、%4 列，超过了导入能处理的大小")
@@ -358,15 +391,17 @@ SheetTable XlsxReader::sheet(int index) const
     for (const auto& [row, columns] : cells) {
         QStringList cells_of_row;
         cells_of_row.reserve(width);
-        for (int column = 0; column < width; ++column) {
-            const auto found = columns.find(column);
-            cells_of_row.append(found == columns.end() ? QString() : found->second);
-        }
         bool empty = true;
-        for (const QString& text : cells_of_row)
+        for (const auto& [column, text] : columns) {
+            while (cells_of_row.size() < column)
+                cells_of_row.append(QString());
+            cells_of_row.append(text);
             empty = empty && text.trimmed().isEmpty();
+        }
         if (empty)
             continue;
+        while (cells_of_row.size() < width)
+            cells_of_row.append(QString());
         table.rows.push_back(cells_of_row);
         table.row_numbers.push_back(row);
     }

@@ -130,15 +130,15 @@ const QStringList& RecordSchema::left_eye_marks()
 
 const std::vector<RecordSchema::OtherColumn>& RecordSchema::other_columns()
 {
-    using Kind = OtherColumn::Kind;
+    using Column = OtherColumn::Kind;
     static const std::vector<OtherColumn> columns = {
-        {Kind::child_name, utf8_list({"孩子姓名", "姓名", "孩子", "名字", "儿童姓名", "学生姓名", "name"})},
-        {Kind::child_id, utf8_list({"孩子编号", "child id"})},
-        {Kind::record_id, utf8_list({"记录编号", "record id"})},
-        {Kind::gender, utf8_list({"性别", "gender", "sex"})},
-        {Kind::birthday, utf8_list({"出生日期", "生日", "出生年月日", "birthday", "date of birth"})},
-        {Kind::child_note, utf8_list({"孩子备注"})},
-        {Kind::dilation, utf8_list({"散瞳验光", "散瞳"})},
+        {Column::child_name, utf8_list({"孩子姓名", "姓名", "孩子", "名字", "儿童姓名", "学生姓名", "name"})},
+        {Column::child_id, utf8_list({"孩子编号", "child id"})},
+        {Column::record_id, utf8_list({"记录编号", "record id"})},
+        {Column::gender, utf8_list({"性别", "gender", "sex"})},
+        {Column::birthday, utf8_list({"出生日期", "生日", "出生年月日", "birthday", "date of birth"})},
+        {Column::child_note, utf8_list({"孩子备注"})},
+        {Column::dilation, utf8_list({"散瞳验光", "散瞳"})},
     };
     return columns;
 }
