@@ -82,6 +82,9 @@ ImportDialog::~ImportDialog() = default;
 void ImportDialog::init_ui()
 {
     resize(980, 600);
+    // The theme gives every button one colour; a step that cannot go on yet
+    // must look so.
+    setStyleSheet(QStringLiteral("QPushButton:disabled { background-color: #c8c8c8; color: #f5f5f5; }"));
     auto* layout = new QVBoxLayout(this);
     step_label = new QLabel;
     step_label->setStyleSheet(QStringLiteral("font-weight: bold;"));
