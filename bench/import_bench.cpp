@@ -207,7 +207,7 @@ void import_ours(benchmark::State& state, const QString& (*file)(const ImportSce
     for (auto _ : state) {
         const DataSnapshot snapshot = DataSnapshot::read(s.data);
         const auto plan = preview(file(s), snapshot);
-        ImportSwap::run(ImportDataSet::build(*plan, snapshot).files, s.data);
+        ImportSwap::run(ImportDataSet::build(*plan, snapshot).files, snapshot.files(), s.data);
         state.PauseTiming();
         s.put_back();
         state.ResumeTiming();

@@ -94,7 +94,7 @@ void ImportActions::import_file(QWidget* parent, const QString& path, const QStr
         if (result.files.empty())
             return; // cancelled: nothing was written
         const BusyCursor busy;
-        saved = ImportSwap::run(result.files, DATA_DIR);
+        saved = ImportSwap::run(result.files, data.files(), DATA_DIR);
     } catch (const StoreError& error) {
         reload();
         PlainMessageBox::critical(parent, error.description());

@@ -17,7 +17,9 @@ public:
     static const QString PRE_IMPORT_SUFFIX; // "-导入前"
     static const QString STAGING_SUFFIX;    // "-导入暂存"
 
+    // `files` were made from `as_read`, the data files as the import read
+    // them; when the folder holds anything else by now, nothing is changed.
     // Returns the path of the pre-import backup. A StoreError saying what
     // failed and what the data holds then.
-    static QString run(const std::vector<DataFile>& files, const QString& data_dir);
+    static QString run(const std::vector<DataFile>& files, const std::vector<DataFile>& as_read, const QString& data_dir);
 };

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         files.push_back({name, file.readAll()});
     }
     try {
-        ImportSwap::run(files, arguments[1]);
+        ImportSwap::run(files, DataFiles::read_all(arguments[1]), arguments[1]);
     } catch (const StoreError& error) {
         std::fprintf(stderr, "%s\n", error.description().toUtf8().constData());
         return 1;

@@ -19,6 +19,7 @@
 #include "support/data_files.h"
 #include "support/export_fixture.h"
 #include "support/file_menu_answers.h"
+#include "support/file_texts.h"
 #include "support/folder_snapshot.h"
 #include "support/modal_answerer.h"
 #include "support/rooted_data_dir.h"
@@ -579,6 +580,33 @@ private slots:
         QCOMPARE(folder_snapshot(dir.root()), before);
     }
 
+    // A record saved elsewhere while the dialog was open is never thrown
+    // away under data made from the files as they were.
+    void a_change_meanwhile_is_not_overwritten()
+    {
+        RootedDataDir dir;
+        write_data_file(QStringLiteral("children.json"), TWO_XIAOHONG);
+        const QByteArray saved_elsewhere =
+            records_file({QStringLiteral("  {\n    \"date\": \"2024-01-01\",\n    \"id\": \"20240101090000\"\n  }")});
+        MainWindow window;
+        window.show();
+        const auto box = import_through_menu(window, FIXTURES + QStringLiteral("/exam_sheet_gbk.csv"), [&saved_elsewhere](ImportDialog* dialog) {
+            press(dialog->next_button);
+            pick(child_combo(dialog, 1), QStringLiteral("小红（2018-07-01）"));
+            press(dialog->next_button);
+            write_data_file(QStringLiteral("records_20240101080000.json"), saved_elsewhere);
+            confirm_import(dialog);
+        });
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QVERIFY2(box->text.contains(QStringLiteral("没有导入任何数据：数据文件 “%1” 在导入期间被改动过")
+                                        .arg(QDir::toNativeSeparators(dir.data() + QStringLiteral("/records_20240101080000.json")))),
+                 qPrintable(box->text));
+        QCOMPARE(read_data_file(QStringLiteral("records_20240101080000.json")), saved_elsewhere);
+        QCOMPARE(read_data_file(QStringLiteral("children.json")), TWO_XIAOHONG);
+        QVERIFY(!QFileInfo::exists(dir.data() + QStringLiteral("/records_20240101080100.json")));
+        QCOMPARE(dir.folders_beside_data(), QStringList());
+    }
+
     void errors_name_the_file_data()
     {
         QTest::addColumn<QString>("name");
@@ -588,6 +616,9 @@ private slots:
         QTest::newRow("encrypted") << "加密.xlsx" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12) << "是加了密码的工作簿";
         QTest::newRow("not a workbook") << "坏.xlsx" << QByteArray("PK\x03\x04garbage") << "已损坏";
         QTest::newRow("open quote") << "断.csv" << QByteArray("日期,备注\n2024-05-10,\"没有结束\n") << "第 2 行，第 2 列的引号没有结束";
+        QTest::newRow("not text") << "图.csv" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "含有 NUL 字节";
+        // Made 65 MB long without being written (a sparse file).
+        QTest::newRow("oversized") << "大.csv" << QByteArray() << "有 65 MB，超过了导入能处理的 64 MB";
     }
 
     void errors_name_the_file()
@@ -599,6 +630,8 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath(name);
         write_file(path, bytes);
+        if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("oversized"))
+            QVERIFY(QFile::resize(path, 65LL * 1024 * 1024));
         const QMap<QString, QByteArray> before = folder_snapshot(dir.root());
         MainWindow window;
         window.show();
