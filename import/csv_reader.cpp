@@ -1,12 +1,11 @@
 #include "import/csv_reader.h"
 
+#include "import/import_file.h"
 #include "import/import_limits.h"
 #include "import/text_encoding.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -194,16 +193,5 @@ SheetTable CsvReader::parse(const QByteArray& bytes, const QString& path)
 
 SheetTable CsvReader::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("无法打开文件 “%1”：%2").arg(shown_path(path), file.errorString()));
-    if (file.size() > ImportLimits::FILE_BYTES)
-        throw StoreError(QStringLiteral("文件 “%1” 有 %2 MB，超过了导入能处理的 %3 MB")
-                             .arg(shown_path(path))
-                             .arg(file.size() / (1024 * 1024))
-                             .arg(ImportLimits::FILE_BYTES / (1024 * 1024)));
-    const QByteArray bytes = file.read(ImportLimits::FILE_BYTES + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
-        throw StoreError(QStringLiteral("无法完整读取文件 “%1”：%2").arg(shown_path(path), file.errorString()));
-    return parse(bytes, path);
+    return parse(ImportFile::read(path), path);
 }
