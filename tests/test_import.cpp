@@ -203,6 +203,40 @@ QByteArray dotted_date_record(const QByteArray& id)
     return text + "    \"id\": \"" + id + "\"\n  }";
 }
 
+// Presses 取消 on the progress window that reads `label` as soon as it shows;
+// the progress goes on moving its bar, and so runs the click.
+class ProgressCanceller : public QObject {
+public:
+    explicit ProgressCanceller(QString label)
+        : label_(std::move(label))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressCanceller() override { qApp->removeEventFilter(this); }
+
+    bool cancelled = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* progress = qobject_cast<QProgressDialog*>(watched);
+        if (event->type() != QEvent::Show || !progress || progress->labelText() != label_ || cancelled)
+            return false;
+        QTimer::singleShot(0, progress, [this, progress]() {
+            for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("取消")) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    cancelled = true;
+                }
+            }
+        });
+        return false;
+    }
+
+private:
+    const QString label_;
+};
+
 } // namespace
 
 class TestImport : public QObject {
@@ -538,30 +572,16 @@ private slots:
         QTemporaryDir files;
         const QString csv = files.filePath(QStringLiteral("长.csv"));
         QByteArray long_sheet = "孩子姓名,检查日期,右眼球镜,左眼球镜\n";
-        for (int row = 0; row < 20000; ++row)
+        for (int row = 0; row < 3000; ++row)
             long_sheet += "小明," + QDate(1990, 1, 1).addDays(row).toString(Qt::ISODate).toUtf8() + ",-1.25,-" + QByteArray::number(row) + "\n";
         write_file(csv, long_sheet);
         const QMap<QString, QByteArray> before = folder_snapshot(dir.root());
         MainWindow window;
         window.show();
-        // The progress window is pressed 取消 on while it works, when it is
-        // the one with `label`; the others run to their end.
-        const QString label = at_the_end ? QStringLiteral("正在准备导入的数据……") : QStringLiteral("正在整理 20000 行记录……");
-        auto cancelled = std::make_shared<bool>(false);
-        QTimer canceller;
-        canceller.setInterval(5);
-        connect(&canceller, &QTimer::timeout, this, [label, cancelled]() {
-            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (*cancelled || !progress || progress->labelText() != label)
-                return;
-            for (QPushButton* button : progress->findChildren<QPushButton*>()) {
-                if (button->text() == QStringLiteral("取消")) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    *cancelled = true;
-                }
-            }
-        });
-        canceller.start();
+        // The progress window is pressed 取消 on as soon as it shows, when it
+        // is the one with `label`; the others run to their end.
+        const QString label = at_the_end ? QStringLiteral("正在准备导入的数据……") : QStringLiteral("正在整理 3000 行记录……");
+        ProgressCanceller canceller(label);
         answer_file_dialog(QDir::toNativeSeparators(csv));
         const auto shown = answer_import_dialog([at_the_end](ImportDialog* dialog) {
             press(dialog->next_button);
@@ -570,13 +590,13 @@ private slots:
                 QCOMPARE(dialog->steps->currentIndex(), 1);
                 return;
             }
-            QCOMPARE(dialog->counts_label->text(), QStringLiteral("新记录 20000 条，重复 0 条（不导入），跳过 0 条（日期认不出）"));
+            QCOMPARE(dialog->counts_label->text(), QStringLiteral("新记录 3000 条，重复 0 条（不导入），跳过 0 条（日期认不出）"));
             ModalAnswerer::answer_box(QMessageBox::Yes);
             press(dialog->import_button);
         });
         choose_menu_item(&window, MENU, ITEM);
         QVERIFY(*shown);
-        QVERIFY(*cancelled);
+        QVERIFY(canceller.cancelled);
         QCOMPARE(folder_snapshot(dir.root()), before);
     }
 
