@@ -28,6 +28,10 @@ int main(int argc, char* argv[])
     leave_out_unused_gl_integration();
     DisplayScaling::prepare();
     QApplication app(argc, argv);
+    // Qt ends every window title but the main window's with it, on Windows
+    // ("提示 - 视力检查记录表") and X11 (after an em dash): set before the first
+    // box, which may be the start-up error or the second start's notice below.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("视力检查记录表"));
     QtTranslation::install(app);
     // Every window, the start-up error box included, shows the program's icon;
     // on Wayland the desktop finds it through the menu entry's name.
@@ -39,7 +43,7 @@ int main(int argc, char* argv[])
     app.setFont(DisplayScaling::same_at_every_scale(QFont(QStringLiteral("Microsoft YaHei"), 10)));
     InstanceLock lock(DATA_DIR);
     if (!lock.acquire()) {
-        PlainMessageBox::notice(nullptr, QStringLiteral("Kelvaro 已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
+        PlainMessageBox::notice(nullptr, QStringLiteral("视力检查记录表已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
                                                         "同一份数据一次只能在一个窗口中修改。")
                                              .arg(shown_path(DATA_DIR)));
         return 0;

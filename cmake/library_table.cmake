@@ -10,6 +10,10 @@
 #   KELVARO_FOLDERS_<target>  the folders it is built from
 #   KELVARO_LINKS_<target>    what it links
 #   KELVARO_OWNER_<folder>    the target a folder belongs to
+#   KELVARO_HEADER_LINKS      imported targets other than Qt's modules, and
+#   KELVARO_HEADER_PATTERNS   for each, what its includes look like: the
+#                             layering check counts a link as used only when
+#                             some include matches
 macro(kelvaro_library_row name)
   cmake_parse_arguments(kelvaro_row "" "" "FOLDERS;LINKS" ${ARGN})
   if(kelvaro_row_UNPARSED_ARGUMENTS)
@@ -23,7 +27,17 @@ macro(kelvaro_library_row name)
   endforeach()
 endmacro()
 
+# kelvaro_link_headers(<imported target> <regular expression for its includes>).
+# Qt's modules need none: their headers are the files in their folders.
+macro(kelvaro_link_headers target pattern)
+  list(APPEND KELVARO_HEADER_LINKS ${target})
+  list(APPEND KELVARO_HEADER_PATTERNS "${pattern}")
+endmacro()
+
 set(KELVARO_LIBRARY_ROWS "")
+set(KELVARO_HEADER_LINKS "")
+set(KELVARO_HEADER_PATTERNS "")
+kelvaro_link_headers(nlohmann_json::nlohmann_json "^nlohmann/")
 
 # The data files.
 kelvaro_library_row(kelvaro_store FOLDERS store
@@ -37,9 +51,9 @@ kelvaro_library_row(kelvaro_growth_view FOLDERS growth_view
 # The trend chart, never the store.
 kelvaro_library_row(kelvaro_chart FOLDERS chart
   LINKS Qt5::Widgets)
-# The theme and the message boxes.
+# The theme and the message boxes (which keep the store's shown paths whole).
 kelvaro_library_row(kelvaro_ui FOLDERS ui
-  LINKS Qt5::Widgets)
+  LINKS kelvaro_store Qt5::Widgets)
 # The child and record forms.
 kelvaro_library_row(kelvaro_dialogs FOLDERS dialogs
   LINKS kelvaro_store kelvaro_ui Qt5::Widgets)
@@ -54,7 +68,7 @@ kelvaro_library_row(kelvaro_import FOLDERS import
   LINKS kelvaro_backup kelvaro_export kelvaro_compute kelvaro_store QuaZip::QuaZip Qt5::Core)
 # The report for the doctor on PDF or printer pages.
 kelvaro_library_row(kelvaro_printout FOLDERS printout
-  LINKS kelvaro_export kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
+  LINKS kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
 # The growth report window.
 kelvaro_library_row(kelvaro_report FOLDERS report
   LINKS kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)

@@ -42,21 +42,27 @@ VIAddVersionKey /LANG=2052 "ProductName" "Kelvaro"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
 VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "Kelvaro"
+VIAddVersionKey /LANG=2052 "CompanyName" "Kelvaro"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "© 2026 Kelvaro"
 
 !define MUI_ICON "kelvaro.ico"
 !define MUI_UNICON "kelvaro.ico"
 !define MUI_ABORTWARNING
 
-!define MUI_WELCOMEPAGE_TEXT "本向导将把 ${PRODUCT}（Kelvaro ${VERSION}）安装到您的电脑上，只为当前用户安装，不需要管理员权限。$\r$\n$\r$\n如果以前安装过，已经记录的数据会原样保留。$\r$\n$\r$\n请点击“下一步”继续。"
+;  The page after this one installs at once, so its button reads 安装(I):
+;  the text names the button the parent sees.
+!define MUI_WELCOMEPAGE_TEXT "本向导将把 ${PRODUCT}（Kelvaro ${VERSION}）安装到您的电脑上，只为当前用户安装，不需要管理员权限。$\r$\n$\r$\n如果以前安装过，已经记录的数据会原样保留。$\r$\n$\r$\n请点击“安装(I)”开始安装。"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} 已经安装好了。$\r$\n$\r$\n开始菜单和桌面上都有“${PRODUCT}”的快捷方式。您的数据保存在：$\r$\n$INSTDIR\KelvaroData"
+;  The data path takes two or three lines: the larger text area keeps it
+;  clear of the run check box at every dpi.
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} 已经安装好了，开始菜单和桌面上都有它的快捷方式。$\r$\n$\r$\n您的数据保存在：$\r$\n$INSTDIR\KelvaroData"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kelvaro.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "现在启动 ${PRODUCT}"
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "将从电脑中删除 ${PRODUCT} 程序。$\r$\n您的数据（文件夹 $INSTDIR\KelvaroData）会保留，不会被删除。"
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "将从电脑中删除 ${PRODUCT} 程序。您的数据会保留，不会被删除：$\r$\n$INSTDIR\KelvaroData"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} 已删除"

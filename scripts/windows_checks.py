@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reads Windows files back on Linux for scripts/windows.sh.
+"""Reads Windows files back on Linux for scripts/windows.py, which imports it;
+it also runs alone:
 
     scripts/windows_checks.py resources <kelvaro.exe> <version, e.g. 1.0.0>
         Reads the resources back with mingw-w64's windres and checks what
@@ -21,15 +22,27 @@ import xml.etree.ElementTree as ElementTree
 
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 DESCRIPTION = "视力检查记录表"
+# Explorer shows both under Properties -> Details, and SmartScreen names the
+# company; the setup program's own details say the same.
+COMPANY = "Kelvaro"
+COPYRIGHT = "© 2026 Kelvaro"
+
+
+class CheckFailed(Exception):
+    """A read-back that found something wrong; the text says what."""
 
 
 def fail(message):
-    print("  FAILED: " + message)
-    sys.exit(1)
+    raise CheckFailed(message)
+
+
+# Where each detail checked goes: printed when run alone, into the log when
+# scripts/windows.py calls.
+report = print
 
 
 def checked(message):
-    print("  ok: " + message)
+    report("  ok: " + message)
 
 
 def resource_script(exe):
@@ -111,7 +124,8 @@ def check_version(script, version):
     for match in re.finditer(r'VALUE "(\w+)", (L?"(?:[^"]|"")*")', script):
         values[match.group(1)] = rc_string(match.group(2))
     wanted = {"ProductName": "Kelvaro", "FileDescription": DESCRIPTION, "FileVersion": version,
-              "ProductVersion": version, "OriginalFilename": "kelvaro.exe"}
+              "ProductVersion": version, "OriginalFilename": "kelvaro.exe", "CompanyName": COMPANY,
+              "LegalCopyright": COPYRIGHT}
     for key, text in wanted.items():
         if values.get(key) != text:
             fail('%s is "%s", not "%s"' % (key, values.get(key), text))
@@ -190,19 +204,21 @@ def shortcut(path):
             raw = data[offset + 2:offset + 2 + count * width]
             strings[name] = raw.decode("utf-16-le" if width == 2 else "latin-1")
             offset += 2 + count * width
-    print(target)
-    print(strings.get("folder", ""))
+    # Counted strings may carry their terminating NUL.
+    return target.rstrip("\0"), strings.get("folder", "").rstrip("\0")
 
 
 def registry(path, key):
-    """One key of a Wine registry file (user.reg): [key] then "name"=value lines."""
+    """One key of a Wine registry file (user.reg), [key] then "name"=value lines, as a
+    dict of name to value (texts decoded, numbers as dword:...); None without the key."""
     wanted = "[" + key.replace("\\", "\\\\") + "]"
     lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
     for index, line in enumerate(lines):
         if line.split(" ")[0].lower() == wanted.lower():
             break
     else:
-        sys.exit(1)
+        return None
+    values = {}
     for line in lines[index + 1:]:
         if line.startswith("["):
             break
@@ -213,22 +229,39 @@ def registry(path, key):
         if value.startswith('"'):
             value = re.sub(r"\\x([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), value[1:-1])
             value = value.replace('\\"', '"').replace("\\\\", "\\")
-        print("%s=%s" % (name, value))
+        values[name] = value
+    return values
+
+
+def check_resources(exe, version):
+    """Every resource check of kelvaro.exe; raises CheckFailed at the first that is wrong."""
+    script = resource_script(exe)
+    if "RT_GROUP_ICON" not in script:
+        fail("no icon")
+    checked("the program's icon")
+    check_version(script, version)
+    check_manifest(script)
 
 
 def main():
+    try:
+        run_alone()
+    except CheckFailed as error:
+        print("  FAILED: %s" % error)
+        sys.exit(1)
+
+
+def run_alone():
     if len(sys.argv) == 4 and sys.argv[1] == "resources":
-        exe, version = sys.argv[2], sys.argv[3]
-        script = resource_script(exe)
-        if "RT_GROUP_ICON" not in script:
-            fail("no icon")
-        checked("the program's icon")
-        check_version(script, version)
-        check_manifest(script)
+        check_resources(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "shortcut":
-        shortcut(sys.argv[2])
+        print("\n".join(shortcut(sys.argv[2])))
     elif len(sys.argv) == 4 and sys.argv[1] == "registry":
-        registry(sys.argv[2], sys.argv[3])
+        values = registry(sys.argv[2], sys.argv[3])
+        if values is None:
+            sys.exit(1)
+        for name, value in values.items():
+            print("%s=%s" % (name, value))
     else:
         sys.exit(__doc__)
 

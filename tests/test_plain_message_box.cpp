@@ -4,7 +4,15 @@
 #include "ui/plain_message_box.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
@@ -56,6 +64,70 @@ std::shared_ptr<Shown> accept_next_box()
     });
     return seen;
 }
+
+// How a box laid out its text, read from its label as Qt paints it.
+struct LaidOut {
+    QStringList lines;       // each line as given, without the marks
+    bool fits = true;        // every line within the label's width
+    int lines_with_ink = 0;  // the label's picture: bands of rows with text in them
+    int box_width = 0;
+    QString accessible_name;
+};
+
+// Qt's own line breaking at the label's width, as QLabel paints plain text.
+LaidOut lay_out(QLabel& label)
+{
+    LaidOut seen;
+    QString text = label.text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const qreal width = label.contentsRect().width();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString shown = text.mid(line.textStart(), line.textLength());
+        shown.remove(QChar(0x2060));
+        shown.remove(QChar(0x200B));
+        shown.remove(QChar::LineSeparator);
+        seen.lines << shown;
+        seen.fits = seen.fits && line.naturalTextWidth() <= width + 0.5;
+    }
+    layout.endLayout();
+
+    const QImage picture = label.grab().toImage();
+    bool in_band = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 128;
+        seen.lines_with_ink += ink && !in_band;
+        in_band = ink;
+    }
+    return seen;
+}
+
+std::shared_ptr<LaidOut> lay_out_next_box()
+{
+    auto seen = std::make_shared<LaidOut>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            *seen = lay_out(*label);
+            seen->box_width = modal->frameGeometry().width();
+            seen->accessible_name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
+        modal->close();
+    });
+    return seen;
+}
+
+// A path a parent could have: Chinese folder names, spaces, hyphens.
+const QString LONG_PATH = QStringLiteral(
+    "C:\\Users\\张小明 的电脑\\AppData\\Local\\Programs\\Kelvaro\\KelvaroData\\"
+    "Kelvaro备份-20240105-093500-恢复前\\records_20240301090000.json");
 
 } // namespace
 
@@ -182,6 +254,73 @@ private slots:
         QVERIFY(seen->shown);
         QCOMPARE(seen->text, QStringLiteral("显示"));
         QCOMPARE(PlainMessageBox::take_unshown().size(), 1);
+    }
+
+    void a_long_path_breaks_only_after_a_separator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("on a line of its own") << QStringLiteral("备份完成\n\n备份保存在：\n%1") << LONG_PATH;
+        QTest::newRow("quoted in a sentence")
+            << QStringLiteral("无法读取文件 “%1”：文件不存在，可能在程序运行时被移走或删除") << LONG_PATH;
+        QTest::newRow("a Linux path in brackets")
+            << QStringLiteral("孩子编号 “../x” 不能用作文件名，无法确定其记录文件（%1）")
+            << QStringLiteral("/home/张小明/下载的 文件/Kelvaro (旧)/KelvaroData/Kelvaro备份-20240105-093500-恢复前");
+    }
+
+    // Wrapped lines of a box end inside a path only right after a separator,
+    // so every folder name reads whole; the text is still the one given.
+    void a_long_path_breaks_only_after_a_separator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        const QString message = text.arg(path);
+        const auto seen = lay_out_next_box();
+        PlainMessageBox::information(nullptr, message);
+
+        QVERIFY2(seen->lines.size() > 1, "the box did not wrap its text: no case to check");
+        QCOMPARE(seen->lines.join(QString()), QString(message).remove(QLatin1Char('\n')));
+        const int path_start = message.indexOf(path);
+        int at = 0;
+        int breaks_in_path = 0;
+        for (int line = 0; line + 1 < seen->lines.size(); ++line) {
+            at += seen->lines[line].size();
+            if (message.at(at) == QLatin1Char('\n')) {
+                ++at;
+                continue;
+            }
+            if (at > path_start && at < path_start + path.size()) {
+                ++breaks_in_path;
+                QVERIFY2(message.at(at - 1) == QLatin1Char('\\') || message.at(at - 1) == QLatin1Char('/'),
+                         qPrintable(QStringLiteral("line %1 ends inside a folder name: “%2”")
+                                        .arg(line + 1)
+                                        .arg(seen->lines[line])));
+            }
+        }
+        QVERIFY2(breaks_in_path > 0, "the path fitted on one line: no case to check");
+        QVERIFY2(seen->fits, "a line is wider than the box shows");
+        int non_empty = 0;
+        for (const QString& line : seen->lines)
+            non_empty += !line.trimmed().isEmpty();
+        QCOMPARE(seen->lines_with_ink, non_empty);
+        QVERIFY(seen->box_width <= QGuiApplication::primaryScreen()->availableGeometry().width());
+        QCOMPARE(seen->accessible_name, message);
+    }
+
+    // Ctrl+C copies the box as Qt does on Windows, with the path as given.
+    void copying_a_box_gives_its_text_as_given()
+    {
+        const QString message = QStringLiteral("备份完成\n\n备份保存在：\n%1").arg(LONG_PATH);
+        QGuiApplication::clipboard()->clear();
+        ModalAnswerer::on_next_modal([](QWidget* modal) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_C,
+                            Qt::ControlModifier);
+            modal->close();
+        });
+        PlainMessageBox::information(nullptr, message);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.contains(QLatin1Char('\n') + message + QLatin1Char('\n')), qPrintable(copied));
+        QVERIFY(copied.contains(QStringLiteral("成功")));
     }
 
     void unused_answers_are_dropped_and_counted()

@@ -7,6 +7,8 @@
 // Message boxes whose text is shown exactly as given: names, notes and file
 // paths come from the user and must never be read as markup. Every box of the
 // program goes through here, so that tests can answer one without showing it.
+// A long path (store/shown_path.h) wraps only after a separator, never inside
+// a folder name; Ctrl+C and screen readers get the text as given.
 class PlainMessageBox {
 public:
     static void critical(QWidget* parent, const QString& text);
@@ -34,4 +36,10 @@ public:
     static QList<Unshown> take_unshown();
     // Drops the answers no box has used yet and returns how many there were.
     static int drop_next_answers();
+
+    // What a box shows, as it was given: without the zero-width marks that
+    // keep a path's folder names whole when the box wraps its lines.
+    static QString text_of(const QMessageBox& box);
+    // The text with those marks, as the box lays it out.
+    static QString laid_out(const QString& text);
 };

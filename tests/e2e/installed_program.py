@@ -10,6 +10,15 @@ from x_display import XClient, XServer, wait_until
 
 WINDOW_TITLE = "👁️ 视力检查记录表"
 ERROR_TITLE = "错误"
+# The program's display name, which Qt puts at the end of every window title,
+# after an em dash on X11 (after " - " on Windows): the "错误" box is titled
+# "错误 — 视力检查记录表".
+PROGRAM_NAME = "视力检查记录表"
+
+
+def program_title(title):
+    """The title X shows for a window of the program titled `title`."""
+    return title if title.endswith(PROGRAM_NAME) else title + " \u2014 " + PROGRAM_NAME
 
 
 class Build:
@@ -108,10 +117,10 @@ class Program:
         return self.process.pid
 
     def window(self, title=WINDOW_TITLE, timeout=60):
-        """The program's mapped window with exactly this title, once it is there."""
+        """The program's mapped window with exactly this title (and the program's name after it), once it is there."""
         def mine():
             self.check_running()
-            found = [w for w in self.desktop.x.windows_titled(title) if w.pid() == self.pid]
+            found = [w for w in self.desktop.x.windows_titled(program_title(title)) if w.pid() == self.pid]
             return found[0] if found else None
         return wait_until(mine, timeout, "the window %r" % title)
 
@@ -136,7 +145,7 @@ class Program:
 
 
 __all__ = ["Build", "Desktop", "Program", "snapshot", "data_snapshot", "wait_until", "WINDOW_TITLE", "ERROR_TITLE",
-           "LOCK_FILE"]
+           "LOCK_FILE", "program_title"]
 
 
 class Workplace:

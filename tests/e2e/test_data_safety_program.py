@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from installed_program import (  # noqa: E402
     ERROR_TITLE, LOCK_FILE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, data_snapshot, open_workplace,
-    wait_until)
+    wait_until, program_title)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
@@ -73,18 +73,18 @@ class SecondStart(SafetyTest):
     def expect_refused(self, second, data_shown):
         """The second start shows the notice naming the folder, opens no window and ends with status 0."""
         box = second.window(NOTICE_TITLE)
-        self.assertEqual(box.title(), NOTICE_TITLE)
+        self.assertEqual(box.title(), "提示 — 视力检查记录表")
         text = " ".join(second.accessible_window(NOTICE_TITLE).texts("label"))
         self.assertIn("已经打开", text)
         self.assertIn(data_shown, text)
-        self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(program_title(WINDOW_TITLE)) if w.pid() == second.pid], [],
                          "the second start opened a main window")
         self.press(second.accessible_window(NOTICE_TITLE), "确定")
         self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.program_output())
 
     def expect_opens(self, run):
         window = run.window()
-        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == run.pid], [])
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(program_title(NOTICE_TITLE)) if w.pid() == run.pid], [])
         self.assertTrue(held_by_a_program(self.lock), "the window is open but the data folder is not locked")
         self.close_and_expect_success(run, window)
 
@@ -179,17 +179,17 @@ class FileSizeLimit(SafetyTest):
         self.press(run.accessible_window(FORM_TITLE), "提交")
 
         box = run.window(ERROR_TITLE)
-        self.assertEqual(box.title(), ERROR_TITLE)
+        self.assertEqual(box.title(), "错误 — 视力检查记录表")
         text = " ".join(run.accessible_window(ERROR_TITLE).texts("label"))
         self.assertIn("无法保存文件", text)
         self.assertIn(os.path.join(self.data, FIRST_RECORDS), text)
         self.press(run.accessible_window(ERROR_TITLE), "确定")
-        wait_until(lambda: not DESKTOP.x.windows_titled(ERROR_TITLE), 60, "the box to close")
+        wait_until(lambda: not DESKTOP.x.windows_titled(program_title(ERROR_TITLE)), 60, "the box to close")
 
         run.check_running()
         self.assertTrue(form.is_viewable(), "the form closed after the failed save")
         self.press(run.accessible_window(FORM_TITLE), "取消")
-        wait_until(lambda: not DESKTOP.x.windows_titled(FORM_TITLE), 60, "the form to close")
+        wait_until(lambda: not DESKTOP.x.windows_titled(program_title(FORM_TITLE)), 60, "the form to close")
         self.close_and_expect_success(run, window)
         self.assertEqual(data_snapshot(self.data), self.before)
 

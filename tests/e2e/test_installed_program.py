@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from installed_program import (  # noqa: E402
     ERROR_TITLE, LOCK_FILE, WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, data_snapshot, open_workplace,
-    snapshot, wait_until)
+    snapshot, wait_until, program_title)
 from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -123,7 +123,7 @@ class FirstStart(ProgramTest):
                                       stderr=subprocess.STDOUT, timeout=120)
         self.assertEqual(launcher.returncode, 0, self.program_output())
 
-        window = DESKTOP.x.wait_for_window(WINDOW_TITLE)
+        window = DESKTOP.x.wait_for_window(program_title(WINDOW_TITLE))
         pid = window.pid()
         self.addCleanup(_end_process, pid)
         self.assertEqual(os.path.realpath("/proc/%d/exe" % pid), os.path.realpath(executable))
@@ -222,7 +222,7 @@ class PreparedData(ProgramTest):
         self.assertGreater(picture.count((0x95, 0xa5, 0xa6)), 200)
 
         report.close()
-        wait_until(lambda: not DESKTOP.x.windows_titled("成长报告"), 60, "the report to close")
+        wait_until(lambda: not DESKTOP.x.windows_titled(program_title("成长报告")), 60, "the report to close")
         self.close_and_expect_success(run, window)
         self.assertEqual(data_snapshot(self.data), self.before, "the report must not write anything")
 
@@ -352,7 +352,7 @@ def _share_crossed_thrice(strokes):
 class BadStart(ProgramTest):
     def expect_error_box(self, run, picture_name):
         box = run.window(ERROR_TITLE)
-        self.assertEqual(box.title(), "错误")
+        self.assertEqual(box.title(), "错误 — 视力检查记录表")
         self.settled_picture(box).save_png(os.path.join(SCREENSHOT_DIR, picture_name))
         return box
 
@@ -383,7 +383,7 @@ class BadStart(ProgramTest):
         listing = sorted(os.listdir(folder))
         run = self.start(executable, **options)
         box = self.expect_error_box(run, picture_name)
-        self.assertEqual(DESKTOP.x.windows_titled(WINDOW_TITLE), [], "the main window opened all the same")
+        self.assertEqual(DESKTOP.x.windows_titled(program_title(WINDOW_TITLE)), [], "the main window opened all the same")
         data = os.path.join(folder, "KelvaroData")
         if options.get("accessible", True):
             tree = run.accessible_window(ERROR_TITLE)

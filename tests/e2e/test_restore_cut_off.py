@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from installed_program import (  # noqa: E402
-    WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until)
+    WINDOW_TITLE, Build, InstalledProgramTest, close_workplace, open_workplace, snapshot, wait_until, program_title)
 from picture import Picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -166,7 +166,7 @@ class RestoreCutOff(InstalledProgramTest):
         def settled():
             if run.process.poll() is not None:
                 return "ended"
-            return "shown" if [w for w in DESKTOP.x.windows_titled(title) if w.pid() == run.pid] else None
+            return "shown" if [w for w in DESKTOP.x.windows_titled(program_title(title)) if w.pid() == run.pid] else None
         return wait_until(settled, 60, "the run to end or show %r" % title) == "ended"
 
     def start_for_good(self, journal_left, take_pictures):
@@ -182,7 +182,7 @@ class RestoreCutOff(InstalledProgramTest):
                 self.screenshot(box, "restore_finished_at_start.png")
             self.click(push_button(tree, "OK", "确定"))
         window = run.window()
-        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == run.pid], [],
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(program_title(NOTICE_TITLE)) if w.pid() == run.pid], [],
                          "more than one box at start")
         self.close_and_expect_success(run, window)
         return text

@@ -7,12 +7,19 @@
 #   library, whatever the table says;
 # - a source in a library's folder includes "folder/..." headers only of that
 #   library and of the libraries it reaches through its links;
+# - every link of a library in the table is used: a source of the library
+#   includes, itself or through the tree's headers it includes, a header of
+#   the linked library (a Qt module's headers are those in its folder under
+#   -DQT_INCLUDE_DIR, other imported targets' are named in the table with
+#   kelvaro_link_headers);
 # - every target links kelvaro_warnings;
 # - no product source outside store/ includes the JSON library, nor a store
 #   header that brings it in (-DEXTRA_SOURCE=<file> checks one more source, to
 #   show that a breach is caught).
 # Fails with one line for each breach. -DEXTRA_LINK=<target>:<link> adds a
-# link to the build's graph before checking, to show that a breach is caught.
+# link to the build's graph before checking, and -DPLANTED_LINK=<target>:<link>
+# to the graph and to the target's row alike (as a new link in the table
+# would be), to show that a breach is caught.
 
 cmake_minimum_required(VERSION 3.16)
 
@@ -27,11 +34,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/library_table.cmake)
 
 # --- The build -------------------------------------------------------------
 file(STRINGS ${GRAPH} graph_lines)
+# <target>:<link>, the link possibly Qt5::Gui, into `from` and `to`.
+macro(split_link text from to)
+  string(FIND "${text}" ":" split_at)
+  string(SUBSTRING "${text}" 0 ${split_at} ${from})
+  math(EXPR split_at "${split_at} + 1")
+  string(SUBSTRING "${text}" ${split_at} -1 ${to})
+endmacro()
 set(extra_from "")
 if(EXTRA_LINK)
-  string(REPLACE ":" ";" extra_link "${EXTRA_LINK}")
-  list(GET extra_link 0 extra_from)
-  list(GET extra_link 1 extra_to)
+  split_link("${EXTRA_LINK}" extra_from extra_to)
+endif()
+if(PLANTED_LINK)
+  split_link("${PLANTED_LINK}" planted_from planted_to)
+  list(APPEND links_${planted_from} ${planted_to})
+  if(NOT extra_from)
+    set(extra_from ${planted_from})
+    set(extra_to ${planted_to})
+  endif()
 endif()
 set(built "")
 foreach(line IN LISTS graph_lines)
@@ -140,6 +160,93 @@ foreach(row IN LISTS rows)
         problem("${shown} includes \"${included}/...\" of ${library}, which ${row} does not link")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# --- Links that no include uses ---------------------------------------------
+# What the files of `row` include, themselves or through the tree's headers
+# they include: the tree's folders in `folders_out`, the other headers
+# (<QString>, <nlohmann/json.hpp>) in `system_out`.
+function(included_by row folders_out system_out)
+  row_sources(${row} queue)
+  set(seen ${queue})
+  set(folders "")
+  set(system "")
+  while(queue)
+    list(POP_FRONT queue file)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include" ENCODING UTF-8)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([^\"/]+)/[^\"]+)\"")
+        list(APPEND folders ${CMAKE_MATCH_2})
+        set(header ${SOURCE_DIR}/${CMAKE_MATCH_1})
+        if(EXISTS ${header} AND NOT header IN_LIST seen)
+          list(APPEND seen ${header})
+          list(APPEND queue ${header})
+        endif()
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+        list(APPEND system ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES folders)
+  list(REMOVE_DUPLICATES system)
+  set(${folders_out} ${folders} PARENT_SCOPE)
+  set(${system_out} ${system} PARENT_SCOPE)
+endfunction()
+
+# Whether one of `system` (included headers) belongs to the imported target `link`.
+function(uses_imported link system out)
+  set(used FALSE)
+  if(link MATCHES "^Qt5::(.+)$")
+    set(module Qt${CMAKE_MATCH_1})
+    if(NOT QT_INCLUDE_DIR OR NOT IS_DIRECTORY ${QT_INCLUDE_DIR}/${module})
+      set(used UNKNOWN)
+    else()
+      foreach(header IN LISTS system)
+        if(header MATCHES "^${module}/" OR EXISTS ${QT_INCLUDE_DIR}/${module}/${header})
+          set(used TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+  else()
+    list(FIND KELVARO_HEADER_LINKS ${link} index)
+    if(index EQUAL -1)
+      set(used UNKNOWN)
+    else()
+      list(GET KELVARO_HEADER_PATTERNS ${index} pattern)
+      foreach(header IN LISTS system)
+        if(header MATCHES "${pattern}")
+          set(used TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${out} ${used} PARENT_SCOPE)
+endfunction()
+
+foreach(row IN LISTS rows)
+  if(NOT folders_${row})
+    continue()
+  endif()
+  included_by(${row} included_folders included_system)
+  foreach(link IN LISTS actual_${row})
+    if(link IN_LIST rows)
+      set(used FALSE)
+      foreach(folder IN LISTS folders_${link})
+        if(folder IN_LIST included_folders)
+          set(used TRUE)
+        endif()
+      endforeach()
+    else()
+      uses_imported(${link} "${included_system}" used)
+    endif()
+    if(used STREQUAL "UNKNOWN")
+      problem("${row} links ${link}, and nothing tells which headers are its: name them with kelvaro_link_headers() in the library table")
+    elseif(NOT used)
+      problem("${row} links ${link}, which no include of its sources uses, directly or through the headers they include: drop it from the row")
+    endif()
   endforeach()
 endforeach()
 

@@ -60,7 +60,7 @@ SeenBox SeenBox::of(const QMessageBox& box)
     const auto standard = [&box](QAbstractButton* button) {
         return button ? box.standardButton(button) : QMessageBox::NoButton;
     };
-    return {true,          box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+    return {true,          box.windowTitle(), PlainMessageBox::text_of(box), box.icon(), box.standardButtons(),
             standard(box.defaultButton()), standard(box.escapeButton()), false};
 }
 
