@@ -38,6 +38,7 @@ set(KELVARO_LIBRARY_ROWS "")
 set(KELVARO_HEADER_LINKS "")
 set(KELVARO_HEADER_PATTERNS "")
 kelvaro_link_headers(nlohmann_json::nlohmann_json "^nlohmann/")
+kelvaro_link_headers(QuaZip::QuaZip "^(quazip|quazipfile|quazipfileinfo|quazipnewinfo)\\.h$")
 
 # The data files.
 kelvaro_library_row(kelvaro_store FOLDERS store
