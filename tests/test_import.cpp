@@ -346,7 +346,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.data() + QStringLiteral("/records_20240101080100.json")));
         // The sheet's last row is the newest entry, as the form would have added them.
         const QByteArray second = read_data_file(QStringLiteral("records_20240101080200.json"));
-        QVERIFY(second.contains(",\n" + dotted_date_record(MOMENT.toUtf8() + "-2") + ",\n"));
+        QVERIFY(second.contains(on_disk(",\n" + dotted_date_record(MOMENT.toUtf8() + "-2") + ",\n")));
         const QList<QStringList> xiaohong = record_texts(QStringLiteral("20240101080200"));
         QCOMPARE(xiaohong.size(), 3);
         QCOMPARE(xiaohong[0].mid(0, 2), (QStringList{QStringLiteral("2025-01-10"), QString()}));

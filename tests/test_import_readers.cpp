@@ -10,6 +10,7 @@
 #include "store/store_error.h"
 #include "support/xlsx_parts.h"
 
+#include <QDir>
 #include <QTest>
 #include <QTextCodec>
 
@@ -146,34 +147,34 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("workbook");
         QTest::addColumn<QString>("said");
-        QTest::newRow("empty text") << QByteArray() << false << QStringLiteral("“/tmp/表” 是空的");
-        QTest::newRow("only separators") << QByteArray(",,\n\t\n") << false << QStringLiteral("“/tmp/表” 是空的");
+        QTest::newRow("empty text") << QByteArray() << false << QStringLiteral("“%1” 是空的");
+        QTest::newRow("only separators") << QByteArray(",,\n\t\n") << false << QStringLiteral("“%1” 是空的");
         QTest::newRow("open quote") << QByteArray("a,b\n1,2\n3,\"4\n") << false
-                                    << QStringLiteral("“/tmp/表” 第 3 行，第 2 列的引号没有结束");
+                                    << QStringLiteral("“%1” 第 3 行，第 2 列的引号没有结束");
         QTest::newRow("neither UTF-8 nor GB18030") << QByteArray("a\nb\n\x81\x20\xFF") << false
-                                                   << QStringLiteral("无法识别文件 “/tmp/表” 的文字编码：第 3 行起");
+                                                   << QStringLiteral("无法识别文件 “%1” 的文字编码：第 3 行起");
         QTest::newRow("bad UTF-8 after a BOM") << QByteArray("\xEF\xBB\xBF" "a\nb\xC3(") << false
-                                               << QStringLiteral("“/tmp/表” 以 UTF-8 标记开头，但第 2 行");
-        QTest::newRow("NUL bytes") << QByteArray("a,b\n\0\0", 6) << false << QStringLiteral("“/tmp/表” 含有 NUL 字节");
+                                               << QStringLiteral("“%1” 以 UTF-8 标记开头，但第 2 行");
+        QTest::newRow("NUL bytes") << QByteArray("a,b\n\0\0", 6) << false << QStringLiteral("“%1” 含有 NUL 字节");
         QTest::newRow("too many columns") << (QByteArray("a") + QByteArray(1000, ',')) << false
-                                          << QStringLiteral("“/tmp/表” 第 1 行超过 1000 列");
-        QTest::newRow("empty workbook file") << QByteArray() << true << QStringLiteral("“/tmp/表” 是空的");
+                                          << QStringLiteral("“%1” 第 1 行超过 1000 列");
+        QTest::newRow("empty workbook file") << QByteArray() << true << QStringLiteral("“%1” 是空的");
         QTest::newRow("encrypted workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" "rest") << true
-                                            << QStringLiteral("“/tmp/表” 是加了密码的工作簿");
-        QTest::newRow("no workbook") << QByteArray("hello") << true << QStringLiteral("“/tmp/表” 不是 .xlsx 工作簿");
+                                            << QStringLiteral("“%1” 是加了密码的工作簿");
+        QTest::newRow("no workbook") << QByteArray("hello") << true << QStringLiteral("“%1” 不是 .xlsx 工作簿");
         QTest::newRow("cut-off zip") << one_sheet_xlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").left(120) << true
-                                     << QStringLiteral("“/tmp/表” 已损坏");
+                                     << QStringLiteral("“%1” 已损坏");
         QTest::newRow("zip without a workbook") << xlsx_of({{QStringLiteral("a.txt"), "x"}}) << true
-                                                << QStringLiteral("“/tmp/表” 不是完整的 .xlsx 工作簿（缺少 xl/_rels/workbook.xml.rels）");
+                                                << QStringLiteral("“%1” 不是完整的 .xlsx 工作簿（缺少 xl/_rels/workbook.xml.rels）");
         QTest::newRow("broken sheet XML") << one_sheet_xlsx("<row r=\"1\"><c r=\"A1\"><v>1</c></row>") << true
-                                          << QStringLiteral("“/tmp/表” 已损坏（xl/worksheets/sheet1.xml：第 1 行");
+                                          << QStringLiteral("“%1” 已损坏（xl/worksheets/sheet1.xml：第 1 行");
         QTest::newRow("string that is not there") << one_sheet_xlsx("<row r=\"1\"><c r=\"C1\" t=\"s\"><v>7</v></c></row>") << true
                                                   << QStringLiteral("第 1 行，第 3 列（C）指向不存在的文字");
         QTest::newRow("empty sheet") << one_sheet_xlsx("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t> </t></is></c></row>") << true
                                      << QStringLiteral("工作表 “表1” 是空的");
         QTest::newRow("cells far apart")
             << one_sheet_xlsx("<row r=\"1\"><c r=\"ALM1\"><v>1</v></c></row><row r=\"90000\"><c r=\"A90000\"><v>1</v></c></row>") << true
-            << QStringLiteral("“/tmp/表” 第 1 行超过 1000 列");
+            << QStringLiteral("“%1” 第 1 行超过 1000 列");
     }
 
     void unreadable_files()
@@ -188,6 +189,9 @@ private slots:
             else
                 CsvReader::parse(bytes, path);
         });
+        // The file as the program names it, with the system's separators.
+        if (said.contains(QLatin1String("%1")))
+            said = said.arg(QDir::toNativeSeparators(path));
         QVERIFY2(error.contains(said), qPrintable(error));
     }
 
