@@ -331,6 +331,7 @@ void ImportDialog::fill_children()
     }
     fit_rows_to_editors(children_table);
     children_table->resizeColumnsToContents();
+    children_table->setColumnWidth(GENDER_COLUMN, std::max(children_table->columnWidth(GENDER_COLUMN), 110));
     children_table->horizontalHeader()->setSectionResizeMode(CHOICE_COLUMN, QHeaderView::Stretch);
     children_hint->setVisible(true);
     update_children_hint();
