@@ -4,7 +4,7 @@
 #include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "app/qt_translation.h"
-#include "app/window_fit.h"
+#include "ui/window_fit.h"
 #include "store/data_dir.h"
 #include "store/shown_path.h"
 #include "ui/plain_message_box.h"

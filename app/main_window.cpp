@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "child_list/child_list_model.h"
 #include "file_menu/data_folder_actions.h"
 #include "ui/style_sheet.h"
 #include "store/store_error.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow()
     setWindowTitle(QStringLiteral("👁️ 视力检查记录表"));
     setMinimumSize(1000, 700);
     setStyleSheet(STYLE_SHEET);
+    child_model = new ChildListModel(this);
     init_ui();
     init_view_menu();
     init_file_menu();
@@ -179,12 +181,17 @@ void MainWindow::update_last_record()
     last_record_label->setStyleSheet(QStringLiteral("padding: 15px; color: #333;"));
 }
 
+QString MainWindow::selected_child_id(const QComboBox* selector)
+{
+    return selector->currentData(ChildListModel::ID_ROLE).toString();
+}
+
 bool MainWindow::with_selected_child(const QComboBox* selector,
                                      const std::function<void(const std::optional<Child>&)>& use,
                                      const std::function<void(const StoreError&)>& failed)
 {
     try {
-        use(first_child_named(ChildManager::get_children(), selector->currentText()));
+        use(ChildListModel::find(ChildManager::get_children(), selected_child_id(selector)));
         return true;
     } catch (const StoreError& error) {
         if (failed)
@@ -193,13 +200,4 @@ bool MainWindow::with_selected_child(const QComboBox* selector,
             show_error(error.description());
         return false;
     }
-}
-
-std::optional<Child> MainWindow::first_child_named(const std::vector<Child>& children, const QString& name)
-{
-    for (const Child& child : children) {
-        if (child.text_or("name", QString()) == name)
-            return child;
-    }
-    return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChartWidget;
+class ChildListModel;
 class QComboBox;
 class StoreError;
 class QLabel;
@@ -67,6 +68,8 @@ public:
     QComboBox* analysis_child_combo = nullptr;
     ChartWidget* chart_widget = nullptr;
     QLabel* analysis_label = nullptr;
+    // The children the three selectors list, each entry keyed by its id.
+    ChildListModel* child_model = nullptr;
 
 private:
     void init_ui();
@@ -79,12 +82,13 @@ private:
 
     void add_child_card(const Child& child);
     void refill_child_selectors(const std::vector<Child>& children);
-    // The first child in registry order whose name is `name`.
-    static std::optional<Child> first_child_named(const std::vector<Child>& children, const QString& name);
-    // Runs `use` on the child `selector` names, read afresh from the registry
-    // (nothing when no child has that name). A store failure on the way, in
-    // `use` too, ends it and goes to `failed`, by default the "错误" box; the
-    // result says whether `use` ran to its end.
+    // The id of the child whose entry is current in `selector`; empty when none.
+    static QString selected_child_id(const QComboBox* selector);
+    // Runs `use` on the child of the current entry of `selector`, read afresh
+    // from the registry by its id (nothing when no child has that id any
+    // more). A store failure on the way, in `use` too, ends it and goes to
+    // `failed`, by default the "错误" box; the result says whether `use` ran
+    // to its end.
     bool with_selected_child(const QComboBox* selector, const std::function<void(const std::optional<Child>&)>& use,
                              const std::function<void(const StoreError&)>& failed = {});
     void show_error(const QString& text) { errors.report(text); }

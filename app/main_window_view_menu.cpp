@@ -4,7 +4,6 @@
 #include "report/growth_report_dialog.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +19,6 @@ void MainWindow::init_view_menu()
 void MainWindow::open_growth_report()
 {
     // The report opens on the child the analysis tab shows.
-    GrowthReportDialog dialog(this, analysis_child_combo->currentText());
+    GrowthReportDialog dialog(this, selected_child_id(analysis_child_combo));
     dialog.exec();
 }

@@ -46,6 +46,9 @@ kelvaro_library_row(kelvaro_store FOLDERS store
 # What the views compute from the stored texts, no widgets.
 kelvaro_library_row(kelvaro_compute FOLDERS compute
   LINKS kelvaro_store Qt5::Core)
+# The children as a selector's entries, keyed by id; a model, no widgets.
+kelvaro_library_row(kelvaro_child_list FOLDERS child_list
+  LINKS kelvaro_compute kelvaro_store Qt5::Core)
 # The growth report's charts and table as data, painted on any device, no widgets.
 kelvaro_library_row(kelvaro_growth_view FOLDERS growth_view
   LINKS kelvaro_compute kelvaro_store Qt5::Gui)
@@ -72,14 +75,14 @@ kelvaro_library_row(kelvaro_printout FOLDERS printout
   LINKS kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
 # The growth report window.
 kelvaro_library_row(kelvaro_report FOLDERS report
-  LINKS kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)
+  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)
 # The "文件" menu and the dialogs it opens.
 kelvaro_library_row(kelvaro_file_menu FOLDERS file_menu
-  LINKS kelvaro_backup kelvaro_export kelvaro_import kelvaro_printout kelvaro_ui kelvaro_store Qt5::Widgets
-        Qt5::PrintSupport)
+  LINKS kelvaro_child_list kelvaro_backup kelvaro_export kelvaro_import kelvaro_printout kelvaro_ui kelvaro_store
+        Qt5::Widgets Qt5::PrintSupport)
 # The main window and its tabs.
 kelvaro_library_row(kelvaro_window FOLDERS app tabs
-  LINKS kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_report kelvaro_file_menu
+  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_report kelvaro_file_menu
         Qt5::Widgets)
 # The program (app/main.cpp, kept thin).
 kelvaro_library_row(kelvaro

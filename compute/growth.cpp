@@ -1,21 +1,38 @@
 #include "compute/growth.h"
 
-#include "compute/decimal_number.h"
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
 #include "compute/stored_date.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
 
 constexpr double DAYS_PER_YEAR = 365.25;
 constexpr int MONTHS_APART_FOR_RATE = 6;
-constexpr long AXIAL_EXCESS_LIMIT = 10;  // hundredths of a mm per year
-constexpr long MYOPIC_SHIFT_LIMIT = -50; // hundredths of a dioptre per year
-constexpr double LARGEST_FIGURE = 1e6;
+
+// The years from `from` to `to` as an exact fraction: whole calendar years,
+// and the days left over counted in days of the year that follows them, so
+// that two exams on the same day a year apart are exactly one year apart
+// (a day count over 365.25 would make that 0.9993 of a year, and a change of
+// exactly 0.50 D "more than 0.50 D a year").
+struct Years {
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;
+};
+
+Years years_of(const QDate& from, const QDate& to)
+{
+    int whole = to.year() - from.year();
+    while (whole > 0 && from.addYears(whole) > to)
+        --whole;
+    const QDate anniversary = from.addYears(whole);
+    const std::int64_t year_days = anniversary.daysTo(from.addYears(whole + 1));
+    return {whole * year_days + anniversary.daysTo(to), year_days};
+}
 
 // Curve of Yii 2023: AL(age) = A - B * e^(-k * age).
 constexpr double REFERENCE_A = 23.68938;
@@ -29,23 +46,12 @@ QDate parsed_date(const std::optional<QString>& text)
     return text ? stored_date(*text) : QDate();
 }
 
-// A value that is missing, empty, unreadable or not finite takes part in no
-// computation. Nor does one beyond a million: no eye measure comes near it,
-// and the sums, rates and whole hundredths of such values would overflow.
-Figure figure(const Record& record, const std::string& key)
+// A value that is missing, empty, unreadable, not finite or beyond a million
+// takes part in no computation (exact_figure.h).
+ExactFigure figure(const Record& record, const std::string& key)
 {
     const std::optional<QString> text = record.text(key);
-    if (!text)
-        return std::nullopt;
-    const std::optional<double> value = parse_decimal(*text);
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > LARGEST_FIGURE)
-        return std::nullopt;
-    return value;
-}
-
-long hundredths(double value)
-{
-    return std::lround(value * 100.0);
+    return text ? exact_figure(*text) : std::nullopt;
 }
 
 double years_between(const QDate& from, const QDate& to)
@@ -58,6 +64,7 @@ GrowthExam exam_of(const Record& record, const QDate& birthday)
     GrowthExam exam;
     exam.date_text = record.text_or("date", QString());
     exam.date = parsed_date(record.text("date"));
+    exam.before_birthday = exam.date.isValid() && birthday.isValid() && exam.date < birthday;
     exam.age = completed_age(birthday, exam.date);
     exam.age_years = age_in_years(birthday, exam.date);
     for (const Eye eye : {RIGHT, LEFT}) {
@@ -67,12 +74,10 @@ GrowthExam exam_of(const Record& record, const QDate& birthday)
         exam.axl_value[eye] = figure(record, "axl" + suffix);
         const std::optional<QString> sphere = record.text("sphere" + suffix);
         const std::optional<QString> cylinder = record.text("cylinder" + suffix);
-        // Every later use takes the SE as shown, so that a rate or a verdict
-        // never rests on a figure the parent does not see.
-        if (sphere && cylinder) {
-            if (const std::optional<long> se = spherical_equivalent_hundredths(*sphere, *cylinder))
-                exam.se[eye] = static_cast<double>(*se) / 100.0;
-        }
+        // Exact, so that the rates and verdicts never rest on a figure
+        // already rounded: only what is shown is rounded.
+        if (sphere && cylinder)
+            exam.se[eye] = spherical_equivalent(*sphere, *cylinder);
         const auto blank = [](const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); };
         exam.se_lacks_cylinder[eye] = figure(record, "sphere" + suffix) && blank(cylinder);
         exam.se_unreadable[eye] = !blank(sphere) && !blank(cylinder) && !exam.se[eye];
@@ -89,33 +94,40 @@ std::vector<GrowthExam> ordered_exams(const std::vector<Record>& records, const 
     return exams;
 }
 
+// Whether an exam takes part in rates and verdicts: it needs a date, and one
+// dated before the birthday would rest on a birthday or a date typed wrong.
+bool counts(const GrowthExam& exam)
+{
+    return exam.date.isValid() && !exam.before_birthday;
+}
+
 // The change per year from the latest earlier exam that holds a value and
 // lies at least six months back: closer exams would magnify measurement noise,
 // and a child seen every three months still gets a rate at every visit.
 std::optional<Rate> rate_at(const std::vector<GrowthExam>& exams, std::size_t index,
-                            PerEye<Figure> GrowthExam::*values, Eye eye)
+                            PerEye<ExactFigure> GrowthExam::*values, Eye eye)
 {
     const GrowthExam& later = exams[index];
-    if (!later.date.isValid() || !(later.*values)[eye])
+    if (!counts(later) || !(later.*values)[eye])
         return std::nullopt;
     for (std::size_t i = index; i-- > 0;) {
         const GrowthExam& earlier = exams[i];
-        if (!earlier.date.isValid() || !(earlier.*values)[eye])
+        if (!counts(earlier) || !(earlier.*values)[eye])
             continue;
         if (earlier.date.addMonths(MONTHS_APART_FOR_RATE) > later.date)
             continue;
-        const double change = *(later.*values)[eye] - *(earlier.*values)[eye];
-        return Rate{earlier.date, later.date, change / years_between(earlier.date, later.date)};
+        return Rate{earlier.date, later.date, *(later.*values)[eye] - *(earlier.*values)[eye]};
     }
     return std::nullopt;
 }
 
-// Whether any two dated exams lie six months apart or more, values or not.
-bool has_exams_apart(const std::vector<GrowthExam>& exams)
+// Whether any two dated exams lie six months apart or more, values or not;
+// with `counting_only`, among the exams that count.
+bool has_exams_apart(const std::vector<GrowthExam>& exams, bool counting_only)
 {
     QDate first, last;
     for (const GrowthExam& exam : exams) {
-        if (!exam.date.isValid())
+        if (!exam.date.isValid() || (counting_only && !counts(exam)))
             continue;
         first = first.isValid() ? std::min(first, exam.date) : exam.date;
         last = last.isValid() ? std::max(last, exam.date) : exam.date;
@@ -147,14 +159,18 @@ Assessment assessment_of(const std::vector<GrowthExam>& exams, Eye eye, const QD
             mid_age = (*from + *to) / 2.0;
     }
     Assessment assessment = assess(axl_rate, mid_age, se_rate);
+    // Two exams far enough apart among those that count lack the value;
+    // only the exams before the birthday are, they do not count.
     const auto refine = [&exams](std::optional<Unassessed>& reason) {
-        if (reason == Unassessed::no_exams_apart && has_exams_apart(exams))
+        if (reason != Unassessed::no_exams_apart)
+            return;
+        if (has_exams_apart(exams, true))
             reason = Unassessed::value_missing;
+        else if (has_exams_apart(exams, false))
+            reason = Unassessed::before_birthday;
     };
     refine(assessment.axial_unassessed);
     refine(assessment.se_unassessed);
-    if (assessment.axial_unassessed == Unassessed::no_birthday && birthday.isValid())
-        assessment.axial_unassessed = Unassessed::before_birthday;
     return assessment;
 }
 
@@ -177,6 +193,29 @@ std::optional<double> age_in_years(const QDate& birthday, const QDate& on)
     if (!birthday.isValid() || !on.isValid() || on < birthday)
         return std::nullopt;
     return years_between(birthday, on);
+}
+
+// A rate is change × denominator / numerator of its years, in whole numbers
+// (a change of at most two million units times at most 366 stays far below
+// 2^53, so the products are exact in a double as well).
+double Rate::per_year() const
+{
+    const Years years = years_of(from, to);
+    return static_cast<double>(change * years.denominator)
+        / (static_cast<double>(years.numerator) * MILLIONTHS_PER_UNIT);
+}
+
+long Rate::per_year_hundredths() const
+{
+    const Years years = years_of(from, to);
+    const std::int64_t per_hundredth = MILLIONTHS_PER_UNIT / 100;
+    return static_cast<long>(rounded_quotient(change * years.denominator, years.numerator * per_hundredth));
+}
+
+bool Rate::per_year_below(Millionths limit) const
+{
+    const Years years = years_of(from, to);
+    return change * years.denominator < limit * years.numerator;
 }
 
 double reference_axial_length(double age)
@@ -203,11 +242,10 @@ Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, co
         assessment.axial_unassessed = Unassessed::outside_reference_age;
     else {
         assessment.reference_growth = reference_axial_growth(*mid_age);
-        assessment.axial_fast =
-            hundredths(axl_rate->per_year) - hundredths(*assessment.reference_growth) > AXIAL_EXCESS_LIMIT;
+        assessment.axial_fast = axl_rate->per_year() - *assessment.reference_growth > AXIAL_EXCESS_LIMIT;
     }
     if (se_rate)
-        assessment.myopia_fast = hundredths(se_rate->per_year) < MYOPIC_SHIFT_LIMIT;
+        assessment.myopia_fast = se_rate->per_year_below(MYOPIC_SHIFT_LIMIT);
     else
         assessment.se_unassessed = Unassessed::no_exams_apart;
     return assessment;

@@ -15,7 +15,9 @@ const QString DISCLAIMER = QStringLiteral("本报告仅供参考，不能代替�
 const QString OVERDUE = QStringLiteral("已超过建议检查时间");
 const QString BIRTHDAY_NEEDED = QStringLiteral("没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，"
                                                "请在“孩子管理”中填写。");
-const QString TABLE_NOTE = QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）。眼轴年增长 (mm) 和 SE 年变化 (D) 由相隔6个月以上的"
+const QString VERDICT_RULES = QStringLiteral("判断标准：眼轴年增长比同龄非近视儿童的参考值高出超过 0.10 mm/年，为“眼轴增长快于"
+                                             "同龄非近视儿童”；等效球镜每年向近视（负）方向变化超过 0.50 D/年，为“近视进展较快”。");
+const QString TABLE_NOTE = QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）。眼轴年增长 (mm/年) 和 SE 年变化 (D/年) 由相隔6个月以上的"
                                           "两次检查折算为一年，所以从相隔够久的第二次检查起才有。");
 
 namespace {
@@ -35,9 +37,8 @@ QString fixed_text(long scaled, long scale, int decimals)
     return sign + QString::number(magnitude / scale) + QLatin1Char('.') + fraction;
 }
 
-QString signed_hundredths(double value)
+QString signed_hundredths(long scaled)
 {
-    const long scaled = std::lround(value * 100.0);
     return (scaled > 0 ? QStringLiteral("+") : QString()) + fixed_text(scaled, 100, 2);
 }
 
@@ -46,25 +47,22 @@ QString span_text(const Rate& rate)
     return QLocale::c().toString(rate.from, DATE_FORMAT) + QStringLiteral(" 至 ") + QLocale::c().toString(rate.to, DATE_FORMAT);
 }
 
-QString hundredths_text(double value)
-{
-    return fixed_text(std::lround(value * 100.0), 100, 2);
-}
-
 QString axial_figures(const Assessment& assessment)
 {
     const Rate& rate = *assessment.axl_rate;
-    const bool grew = std::lround(rate.per_year * 100.0) >= 0;
-    QString text = (grew ? QStringLiteral("眼轴一年增长 ") : QStringLiteral("眼轴一年变化 "))
-        + hundredths_text(rate.per_year) + QStringLiteral(" mm（");
-    if (assessment.reference_growth)
-        text += QStringLiteral("同龄非近视儿童约 %1 mm，").arg(hundredths_text(*assessment.reference_growth));
+    const long shown = rate.per_year_hundredths();
+    QString text = (shown >= 0 ? QStringLiteral("眼轴一年增长 ") : QStringLiteral("眼轴一年变化 "))
+        + fixed_text(shown, 100, 2) + QStringLiteral(" mm（");
+    if (assessment.reference_growth) {
+        text += QStringLiteral("同龄非近视儿童约 %1 mm，")
+                    .arg(fixed_text(std::lround(*assessment.reference_growth * 100.0), 100, 2));
+    }
     return text + span_text(rate) + QStringLiteral("）");
 }
 
 QString se_figures(const Rate& rate)
 {
-    return QStringLiteral("等效球镜一年变化 %1 D（%2）").arg(signed_hundredths(rate.per_year), span_text(rate));
+    return QStringLiteral("等效球镜一年变化 %1 D（%2）").arg(signed_hundredths(rate.per_year_hundredths()), span_text(rate));
 }
 
 // Why a measure was not compared, naming the measure where that tells the
@@ -156,14 +154,15 @@ QString acuity_text(const std::optional<QString>& typed)
     return shown;
 }
 
-QString signed_text(const Figure& value)
+QString signed_text(const ExactFigure& value)
 {
-    return value ? signed_hundredths(*value) : QStringLiteral("-");
+    return value ? signed_hundredths(static_cast<long>(rounded_quotient(*value, MILLIONTHS_PER_UNIT / 100)))
+                 : QStringLiteral("-");
 }
 
 QString signed_rate_text(const std::optional<Rate>& rate)
 {
-    return rate ? signed_hundredths(rate->per_year) : QStringLiteral("-");
+    return rate ? signed_hundredths(rate->per_year_hundredths()) : QStringLiteral("-");
 }
 
 QString assessment_line(const Assessment& assessment, Eye eye)
@@ -213,10 +212,13 @@ QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& 
     if (!birthday.isValid())
         lines << BIRTHDAY_NEEDED;
     else if (birthday == today && before_birthday > 0 && before_birthday == dated)
-        lines << QStringLiteral("出生日期是今天（%1），可能添加孩子时未修改：检查都早于它，没有年龄和成长曲线，请核对出生日期。")
+        lines << QStringLiteral("出生日期是今天（%1），可能添加孩子时未修改：检查都早于它，没有年龄、年变化、评估和成长曲线，"
+                                "请核对出生日期。")
                      .arg(born);
     else if (before_birthday > 0)
-        lines << QStringLiteral("有 %1 次检查早于出生日期（%2），这些检查没有年龄，请核对出生日期。").arg(before_birthday).arg(born);
+        lines << QStringLiteral("有 %1 次检查早于出生日期（%2），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。")
+                     .arg(before_birthday)
+                     .arg(born);
     if (!lacking_cylinder.empty())
         lines << QStringLiteral("柱镜未填，等效球镜未计算：%1（柱镜为 0 时请填写 0）。").arg(date_list(lacking_cylinder));
     if (!unreadable.empty())

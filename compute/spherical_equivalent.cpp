@@ -1,15 +1,12 @@
 #include "compute/spherical_equivalent.h"
 
-#include "compute/decimal_number.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-constexpr double LARGEST_FIGURE = 1e6;
+constexpr std::int64_t SE_PLACES = 6;
 constexpr std::int64_t MOST_PLACES = 1000;
 // Room above the point for 2 * sphere + cylinder: at most 3 000 000.
 constexpr std::int64_t WHOLE_DIGITS = 8;
@@ -72,24 +69,16 @@ bool less(const Digits& a, const Digits& b)
     return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
 }
 
-std::optional<ExactDecimal> measure(const QString& text)
-{
-    const std::optional<double> value = parse_decimal(text);
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > LARGEST_FIGURE)
-        return std::nullopt;
-    return parse_exact_decimal(text);
-}
-
 } // namespace
 
-std::optional<long> spherical_equivalent_hundredths(const QString& sphere_text, const QString& cylinder_text)
+std::optional<Millionths> spherical_equivalent(const QString& sphere_text, const QString& cylinder_text)
 {
-    const std::optional<ExactDecimal> sphere = measure(sphere_text);
-    const std::optional<ExactDecimal> cylinder = measure(cylinder_text);
+    const std::optional<ExactDecimal> sphere = usable_decimal(sphere_text);
+    const std::optional<ExactDecimal> cylinder = usable_decimal(cylinder_text);
     if (!sphere || !cylinder)
         return std::nullopt;
-    const std::int64_t places =
-        std::clamp(std::max(places_after_point(*sphere), places_after_point(*cylinder)), std::int64_t{3}, MOST_PLACES);
+    const std::int64_t places = std::clamp(std::max(places_after_point(*sphere), places_after_point(*cylinder)),
+                                           SE_PLACES, MOST_PLACES);
 
     // Twice the SE, 2 * sphere + cylinder, as a sign and a magnitude.
     const Digits sphere_digits = fixed(*sphere, places);
@@ -106,12 +95,12 @@ std::optional<long> spherical_equivalent_hundredths(const QString& sphere_text, 
         twice = subtracted(twice_sphere, cylinder_digits);
     }
 
-    // Whole thousandths of the SE: floor(twice / 2) read to three places;
-    // the third decimal alone then decides the rounding away from zero.
-    std::int64_t twice_thousandths = 0;
-    for (std::size_t i = twice.size(); i-- > static_cast<std::size_t>(places - 3);)
-        twice_thousandths = twice_thousandths * 10 + twice[i];
-    const std::int64_t thousandths = twice_thousandths / 2;
-    const long hundredths = static_cast<long>(thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0));
-    return negative ? -hundredths : hundredths;
+    // Whole millionths of the SE, cut toward zero: twice the SE read to six
+    // places, halved. Cutting never crosses the half hundredth that decides
+    // the rounding shown, which lies on a whole millionth.
+    std::int64_t twice_millionths = 0;
+    for (std::size_t i = twice.size(); i-- > static_cast<std::size_t>(places - SE_PLACES);)
+        twice_millionths = twice_millionths * 10 + twice[i];
+    const Millionths magnitude = twice_millionths / 2;
+    return negative ? -magnitude : magnitude;
 }

@@ -7,6 +7,7 @@
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -91,6 +93,9 @@ RecordDialog::RecordDialog(QWidget* parent, const QString& for_child, std::optio
     setMaximumSize(650, 800);
     setStyleSheet(STYLE_SHEET);
     init_ui();
+    // On a small screen (1366×768 at 150 %) the form scrolls inside a window
+    // that fits, so that 提交 and 取消 stay in reach.
+    WindowFit::fit(*this);
 }
 
 void RecordDialog::init_ui()
@@ -98,6 +103,7 @@ void RecordDialog::init_ui()
     auto* layout = new QVBoxLayout(this);
 
     auto* scroll = new QScrollArea;
+    form_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* content = new QWidget;
@@ -127,6 +133,8 @@ void RecordDialog::init_ui()
 
     if (record)
         load_record();
+    for (const QString& key : RecordSchema::stored_keys())
+        opened_with.insert(key, shown_text(key));
 }
 
 QGroupBox* RecordDialog::build_common_group()
@@ -332,6 +340,12 @@ QLayout* RecordDialog::build_button_row()
     auto* cancel_button = new QPushButton(QStringLiteral("取消"));
     cancel_button->setFixedWidth(120);
     cancel_button->setStyleSheet(GREY_BUTTON);
+    // Neither is pressed by Enter: only a click, Space on the button itself,
+    // or Ctrl+Enter submits.
+    for (QPushButton* button : {submit_button, cancel_button}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     connect(submit_button, &QPushButton::clicked, this, [this]() { save(); });
     connect(cancel_button, &QPushButton::clicked, this, [this]() { reject(); });
     buttons->addWidget(submit_button);
@@ -420,6 +434,40 @@ Record RecordDialog::collected_fields() const
                                      : shown_text(key).toStdString());
     }
     return fields;
+}
+
+bool RecordDialog::changed() const
+{
+    for (auto opened = opened_with.cbegin(); opened != opened_with.cend(); ++opened) {
+        if (shown_text(opened.key()) != opened.value())
+            return true;
+    }
+    return false;
+}
+
+void RecordDialog::reject()
+{
+    if (changed() && PlainMessageBox::question(this, QStringLiteral("放弃填写的内容吗？")) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
+
+void RecordDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        save();
+        return;
+    }
+    // On to the next field of the Tab order, a date or time field left as a
+    // whole rather than by its sections, and brought into view.
+    focusNextChild();
+    if (QWidget* field = focusWidget(); field && form_scroll->widget()->isAncestorOf(field))
+        form_scroll->ensureWidgetVisible(field);
 }
 
 void RecordDialog::save()

@@ -17,8 +17,10 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLayout;
 class QLineEdit;
+class QScrollArea;
 class QTabWidget;
 class QTextEdit;
 class QTimeEdit;
@@ -36,6 +38,12 @@ public:
                  std::size_t record_row = 0);
 
     void save();
+
+    // Whether any field differs from what the form showed when it opened.
+    bool changed() const;
+    // 取消, Esc and closing the window: a changed form asks first whether
+    // what was typed may go, and stays open unless it may.
+    void reject() override;
 
     const QString child_id;
     const std::optional<Record> record;
@@ -78,6 +86,11 @@ public:
     QLineEdit* rt_left = nullptr;
     QTextEdit* notes_input = nullptr;
 
+protected:
+    // Enter goes on to the next field, as Tab does, so that a half-filled
+    // exam is never stored by a key pressed out of habit; Ctrl+Enter submits.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     using Field = RecordSchema::Field;
 
@@ -106,4 +119,7 @@ private:
     QHash<QString, QWidget*> inputs;
     QHash<QString, QLineEdit*> text_inputs;
     StoredTexts filled_from_record;
+    QScrollArea* form_scroll = nullptr;
+    // What each field showed once the form was built and filled.
+    QHash<QString, QString> opened_with;
 };

@@ -1,6 +1,6 @@
 #include "file_menu/export_dialog.h"
 
-#include "compute/child_labels.h"
+#include "child_list/child_list_model.h"
 #include "file_menu/remembered_folders.h"
 #include "store/clock.h"
 #include "store/shown_path.h"
@@ -20,12 +20,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
+#include <optional>
 
-QString id_of(const Child& child)
-{
-    return child.text_or("id", QString());
-}
+namespace {
 
 // A name as part of a file name on every system.
 QString for_file_name(QString name)
@@ -45,11 +43,8 @@ QString suffix_of(ExportDialog::Kind kind)
 // The name alone, without what tells it apart in the selector.
 QString name_of(const std::vector<Child>& children, const QString& id)
 {
-    for (const Child& child : children) {
-        if (id_of(child) == id)
-            return child.text_or("name", QString());
-    }
-    return QString();
+    const std::optional<Child> child = ChildListModel::find(children, id);
+    return child ? child->text_or("name", QString()) : QString();
 }
 
 } // namespace
@@ -75,18 +70,16 @@ void ExportDialog::init_ui(const QString& current_child_id)
     form->setSpacing(12);
 
     child_combo = new QComboBox;
-    use_readable_popup(child_combo);
+    // Two children of one name are told apart by their birthday, and each
+    // entry keeps its child's id.
+    auto* entries = new ChildListModel(child_combo);
     if (kind_ == Kind::csv)
-        child_combo->addItem(QStringLiteral("全部孩子"));
-    int current = 0;
-    // Two children of one name are told apart by their birthday.
-    const QStringList labels = child_labels(children_);
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (id_of(children_[i]) == current_child_id && kind_ != Kind::csv)
-            current = child_combo->count();
-        child_combo->addItem(labels.at(static_cast<int>(i)));
-    }
-    child_combo->setCurrentIndex(current);
+        entries->set_leading_entry(QStringLiteral("全部孩子"));
+    entries->refill(children_);
+    child_combo->setModel(entries);
+    use_readable_popup(child_combo);
+    // A CSV is of all children unless one is chosen.
+    child_combo->setCurrentIndex(kind_ == Kind::csv ? 0 : std::max(entries->row_of(current_child_id), 0));
     form->addRow(QStringLiteral("孩子:"), child_combo);
 
     if (kind_ != Kind::print) {
@@ -120,10 +113,7 @@ void ExportDialog::init_ui(const QString& current_child_id)
 
 QString ExportDialog::child_id() const
 {
-    const int index = child_combo->currentIndex() - (kind_ == Kind::csv ? 1 : 0);
-    if (index < 0 || index >= static_cast<int>(children_.size()))
-        return QString();
-    return id_of(children_[static_cast<std::size_t>(index)]);
+    return child_combo->currentData(ChildListModel::ID_ROLE).toString();
 }
 
 QString ExportDialog::path() const

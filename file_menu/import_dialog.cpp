@@ -1,6 +1,6 @@
 #include "file_menu/import_dialog.h"
 
-#include "compute/child_labels.h"
+#include "child_list/child_list_model.h"
 #include "file_menu/import_preview_model.h"
 #include "file_menu/import_progress.h"
 #include "import/caption_match.h"
@@ -9,6 +9,8 @@
 #include "store/shown_path.h"
 #include "store/store_error.h"
 #include "ui/plain_message_box.h"
+#include "ui/readable_popup.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -75,6 +77,7 @@ ImportDialog::ImportDialog(QWidget* parent, Source source, std::vector<Child> ch
     setWindowTitle(QStringLiteral("导入记录"));
     init_ui();
     load_sheet(0);
+    WindowFit::fit(*this);
 }
 
 ImportDialog::~ImportDialog() = default;
@@ -95,6 +98,7 @@ void ImportDialog::init_ui()
     auto* file_row = new QHBoxLayout;
     file_row->addWidget(file_label, 1);
     sheet_combo = new QComboBox;
+    use_readable_popup(sheet_combo);
     sheet_combo->addItems(source_.sheet_names);
     sheet_combo->setVisible(!source_.sheet_names.isEmpty());
     auto* sheet_caption = new QLabel(QStringLiteral("工作表:"));
@@ -220,6 +224,7 @@ void ImportDialog::fill_mapping()
         mapping_table->setItem(column, 1, fixed_item(captions[column]));
         mapping_table->setItem(column, 2, fixed_item(examples_of(table, column)));
         auto* combo = new QComboBox;
+        use_readable_popup(combo);
         for (const ColumnTarget& target : CaptionMatch::choices())
             combo->addItem(CaptionMatch::label(target));
         const auto& choices = CaptionMatch::choices();
@@ -273,7 +278,8 @@ void ImportDialog::update_mapping_hint()
 void ImportDialog::fill_children()
 {
     const std::vector<ImportPlan::FileChild>& file_children = plan_->file_children();
-    const QStringList labels = child_labels(children_);
+    ChildListModel children_model;
+    children_model.refill(children_);
     children_table->setRowCount(static_cast<int>(file_children.size()));
     for (std::size_t i = 0; i < file_children.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -299,11 +305,14 @@ void ImportDialog::fill_children()
             plan_->choose(i, choice);
         }
         auto* combo = new QComboBox;
+        use_readable_popup(combo);
         combo->addItem(QStringLiteral("请选择…"), QString());
-        for (std::size_t k = 0; k < children_.size(); ++k) {
-            const QString id = children_[k].text_or("id", QString());
+        // The children as every selector of the program shows them, by id.
+        for (int k = 0; k < children_model.rowCount(); ++k) {
+            const QModelIndex entry = children_model.index(k);
+            const QString id = entry.data(ChildListModel::ID_ROLE).toString();
             const bool candidate = std::find(choice.candidates.begin(), choice.candidates.end(), id) != choice.candidates.end();
-            combo->addItem(labels.value(static_cast<int>(k)) + (candidate ? QStringLiteral("  ← 同名") : QString()), id);
+            combo->addItem(entry.data().toString() + (candidate ? QStringLiteral("  ← 同名") : QString()), id);
         }
         combo->addItem(QStringLiteral("新建孩子"), NEW_CHILD);
         if (choice.kind == Choice::Kind::existing)
@@ -315,6 +324,7 @@ void ImportDialog::fill_children()
         auto* name = new QLineEdit(choice.kind == Choice::Kind::new_child ? choice.name : file_child.name);
         name->setPlaceholderText(QStringLiteral("请输入孩子姓名"));
         auto* gender = new QComboBox;
+        use_readable_popup(gender);
         gender->addItems({QStringLiteral("请选择"), QStringLiteral("男"), QStringLiteral("女")});
         gender->setCurrentIndex(std::max(0, gender->findText(file_child.gender)));
         auto* birthday = new QLineEdit(ImportDates::date_of(file_child.birthday) ? file_child.birthday : QString());

@@ -11,15 +11,16 @@ constexpr double REFERENCE_SAMPLE_STEP = 0.05;
 const QColor MYOPIA_COLOUR(0xe7, 0x4c, 0x3c);
 const QColor ZERO_COLOUR(0x99, 0x99, 0x99);
 
-void add_points(AgeChart& chart, const GrowthReport& report, PerEye<Figure> GrowthExam::*values)
+void add_points(AgeChart& chart, const GrowthReport& report, PerEye<ExactFigure> GrowthExam::*values)
 {
+    const auto value = [](Millionths exact) { return static_cast<double>(exact) / MILLIONTHS_PER_UNIT; };
     for (const GrowthExam& exam : report.exams) {
         if (!exam.age_years)
             continue;
-        if (const Figure& value = (exam.*values)[RIGHT])
-            chart.right.push_back({*exam.age_years, *value});
-        if (const Figure& value = (exam.*values)[LEFT])
-            chart.left.push_back({*exam.age_years, *value});
+        if (const ExactFigure& right = (exam.*values)[RIGHT])
+            chart.right.push_back({*exam.age_years, value(*right)});
+        if (const ExactFigure& left = (exam.*values)[LEFT])
+            chart.left.push_back({*exam.age_years, value(*left)});
     }
 }
 

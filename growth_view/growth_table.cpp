@@ -2,8 +2,9 @@
 
 #include "compute/growth_text.h"
 
-// Two short lines each, so that the twelve columns fit a laptop's width;
-// TABLE_NOTE says what SE and the rates are.
+// Short lines, so that the twelve columns fit a laptop's width: the figure
+// and eye, then its unit, and the rates' yearly units on a line of their
+// own; TABLE_NOTE says what SE and the rates are.
 QStringList growth_table_headers()
 {
     return {QStringLiteral("检查日期"),
@@ -14,10 +15,10 @@ QStringList growth_table_headers()
             QStringLiteral("SE 左\n(D)"),
             QStringLiteral("眼轴 右\n(mm)"),
             QStringLiteral("眼轴 左\n(mm)"),
-            QStringLiteral("眼轴 右\n年增长"),
-            QStringLiteral("眼轴 左\n年增长"),
-            QStringLiteral("SE 右\n年变化"),
-            QStringLiteral("SE 左\n年变化")};
+            QStringLiteral("眼轴 右\n年增长\nmm/年"),
+            QStringLiteral("眼轴 左\n年增长\nmm/年"),
+            QStringLiteral("SE 右\n年变化\nD/年"),
+            QStringLiteral("SE 左\n年变化\nD/年")};
 }
 
 QList<QStringList> growth_table_rows(const GrowthReport& report)

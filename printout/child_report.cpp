@@ -11,10 +11,12 @@
 #include "store/record_schema.h"
 #include "store/store_error.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -201,14 +203,33 @@ void add_examinations(ReportSheet& sheet, const std::vector<Record>& records)
         add_examination(sheet, record, ++number);
 }
 
-void paint_footer(QPainter& painter, const QRectF& area, const QString& left, const QString& right)
+// The foot of every page: whose report it is, with the birthday that tells
+// two children of one name apart, the page, and the disclaimer, so that a
+// page taken out of the report still says what it is and is not.
+struct Footer {
+    QString name;
+    QString birthday;
+    QString made;
+};
+
+void paint_footer(QPainter& painter, const QRectF& area, const Footer& footer, const QString& page)
 {
     painter.save();
     painter.setFont(ReportStyle::font(8));
     painter.setPen(ReportStyle::muted_colour());
     painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, left);
-    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, right);
+    const QRectF first(area.left(), area.top(), area.width(), area.height() / 2);
+    const QRectF second(area.left(), first.bottom(), area.width(), area.height() / 2);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString rest = QStringLiteral(" · 出生日期 %1 · 视力检查报告 · 生成于 %2")
+                             .arg(footer.birthday.isEmpty() ? QStringLiteral("未填") : footer.birthday, footer.made);
+    // A name typed very long gives way, never the page number.
+    const qreal room = area.width() - metrics.horizontalAdvance(page) - metrics.horizontalAdvance(rest)
+        - metrics.horizontalAdvance(QStringLiteral("　"));
+    const QString name = metrics.elidedText(footer.name, Qt::ElideRight, std::max<qreal>(room, 0));
+    painter.drawText(first, Qt::AlignLeft | Qt::AlignVCenter, name + rest);
+    painter.drawText(first, Qt::AlignRight | Qt::AlignVCenter, page);
+    painter.drawText(second, Qt::AlignLeft | Qt::AlignVCenter, DISCLAIMER);
     painter.restore();
 }
 
@@ -241,7 +262,7 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
         return false;
     const qreal mm = ReportStyle::mm(device, 1);
     const qreal width = device.width();
-    const qreal footer_height = 8 * mm;
+    const qreal footer_height = 11 * mm;
     const qreal body_height = device.height() - footer_height;
 
     PageFlow flow(body_height);
@@ -253,9 +274,8 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     add_examinations(sheet, input.records);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 
-    const QString name = text_of(input.child, QStringLiteral("name"));
-    const QString footer = QStringLiteral("%1 的视力检查报告 · 生成于 %2")
-                               .arg(name, input.made.toString(DATE_FORMAT));
+    const Footer footer{text_of(input.child, QStringLiteral("name")), text_of(input.child, QStringLiteral("birthday")),
+                        input.made.toString(DATE_FORMAT)};
     const auto& pages = flow.pages();
     for (std::size_t page = 0; page < pages.size(); ++page) {
         if (page > 0)

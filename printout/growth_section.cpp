@@ -100,6 +100,7 @@ void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has
     const QFont font = ReportStyle::font(9.5);
     sheet.add_paragraph(assessment_line(report.assessment[RIGHT], RIGHT), font, ReportStyle::text_colour());
     sheet.add_paragraph(assessment_line(report.assessment[LEFT], LEFT), font, ReportStyle::text_colour());
+    sheet.add_paragraph(VERDICT_RULES, ReportStyle::font(8), ReportStyle::muted_colour());
     sheet.flow.add_space(2 * sheet.mm);
     sheet.add_paragraph(next_check_text(report.next_check), ReportStyle::font(9.5, true), ReportStyle::text_colour());
     if (report.next_check && report.next_check->overdue)

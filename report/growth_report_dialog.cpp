@@ -1,6 +1,6 @@
 #include "report/growth_report_dialog.h"
 
-#include "compute/child_labels.h"
+#include "child_list/child_list_model.h"
 #include "compute/growth.h"
 #include "compute/growth_text.h"
 #include "growth_view/growth_charts.h"
@@ -12,6 +12,7 @@
 #include "ui/error_reporter.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
+#include "ui/window_fit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -70,7 +71,7 @@ QString header_text(const Child& child, const QDate& today)
 
 } // namespace
 
-GrowthReportDialog::GrowthReportDialog(QWidget* parent, const QString& child_name)
+GrowthReportDialog::GrowthReportDialog(QWidget* parent, const QString& child_id)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("成长报告"));
@@ -81,7 +82,10 @@ GrowthReportDialog::GrowthReportDialog(QWidget* parent, const QString& child_nam
     resize(std::min(1180, room.width()), std::min(860, room.height()));
     setStyleSheet(STYLE_SHEET);
     init_ui();
-    fill_child_combo(child_name);
+    // Never larger than the screen, its minimum size included: the report
+    // scrolls, and 关闭 stays in reach.
+    WindowFit::fit(*this);
+    fill_child_combo(child_id);
     connect(child_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this]() { load_report(); });
     load_report();
 }
@@ -92,6 +96,8 @@ void GrowthReportDialog::init_ui()
     auto* selector_row = new QHBoxLayout;
     selector_row->addWidget(new QLabel(QStringLiteral("选择孩子:")));
     child_combo = new QComboBox;
+    children_ = new ChildListModel(this);
+    child_combo->setModel(children_);
     use_readable_popup(child_combo);
     child_combo->setMinimumWidth(200);
     selector_row->addWidget(child_combo);
@@ -174,6 +180,10 @@ QWidget* GrowthReportDialog::init_summary()
     layout->setContentsMargins(12, 8, 12, 8);
     assessment_label = text_label(QStringLiteral("font-size: 14px; color: #333;"));
     layout->addWidget(assessment_label);
+    // What the verdicts above mean in numbers, so that a doctor need not guess.
+    rules_label = text_label(QStringLiteral("font-size: 12px; color: #666;"));
+    rules_label->setText(VERDICT_RULES);
+    layout->addWidget(rules_label);
     auto* next_row = new QHBoxLayout;
     next_check_label = text_label(QStringLiteral("font-weight: bold;"));
     next_check_label->setWordWrap(false);
@@ -205,7 +215,7 @@ void GrowthReportDialog::init_exam_table()
     exam_table->viewport()->installEventFilter(this);
 }
 
-void GrowthReportDialog::fill_child_combo(const QString& child_name)
+void GrowthReportDialog::fill_child_combo(const QString& child_id)
 {
     std::vector<Child> children;
     try {
@@ -217,15 +227,8 @@ void GrowthReportDialog::fill_child_combo(const QString& child_name)
     }
     // Each entry keeps its child's id, so two children of the same name each
     // get their own report.
-    int initial = -1;
-    const QStringList labels = child_labels(children);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const Child& child = children[i];
-        if (initial < 0 && child.text_or("name", QString()) == child_name)
-            initial = child_combo->count();
-        child_combo->addItem(labels.at(static_cast<int>(i)), child.text_or("id", QString()));
-    }
-    child_combo->setCurrentIndex(initial >= 0 ? initial : 0);
+    children_->refill(children);
+    child_combo->setCurrentIndex(std::max(children_->row_of(child_id), 0));
 }
 
 void GrowthReportDialog::load_report()
@@ -237,13 +240,10 @@ void GrowthReportDialog::load_report()
     if (!has_children)
         return;
 
-    const QString child_id = child_combo->currentData().toString();
+    const QString child_id = child_combo->currentData(ChildListModel::ID_ROLE).toString();
     std::optional<Child> chosen;
     try {
-        for (const Child& child : ChildManager::get_children()) {
-            if (!chosen && child.text_or("id", QString()) == child_id)
-                chosen = child;
-        }
+        chosen = ChildListModel::find(ChildManager::get_children(), child_id);
     } catch (const StoreError& error) {
         show_failure(QStringLiteral("孩子名单读取失败，请检查数据文件"), error.description());
         return;

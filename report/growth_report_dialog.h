@@ -11,6 +11,7 @@
 #include <vector>
 
 class AgeChartWidget;
+class ChildListModel;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -27,14 +28,15 @@ class GrowthReportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Opens on the first child called `child_name`, or on the first child.
-    GrowthReportDialog(QWidget* parent, const QString& child_name);
+    // Opens on the child whose id is `child_id`, or on the first child.
+    GrowthReportDialog(QWidget* parent, const QString& child_id);
 
     QComboBox* child_combo = nullptr;
     QLabel* no_children_label = nullptr;
     QWidget* report_widget = nullptr;
     QLabel* header_label = nullptr;
     QLabel* assessment_label = nullptr;
+    QLabel* rules_label = nullptr;
     QLabel* next_check_label = nullptr;
     QLabel* overdue_label = nullptr;
     QLabel* gaps_label = nullptr;
@@ -52,7 +54,7 @@ private:
     QWidget* init_report_widget();
     QWidget* init_summary();
     void init_exam_table();
-    void fill_child_combo(const QString& child_name);
+    void fill_child_combo(const QString& child_id);
     void load_report();
     void show_report(const Child& child, const std::vector<Record>& records);
     void fill_exam_table(const QList<QStringList>& rows);
@@ -60,6 +62,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void show_failure(const QString& what, const QString& description);
 
+    ChildListModel* children_ = nullptr;
     QScrollArea* report_scroll_ = nullptr;
     QList<int> natural_widths_; // each column's width for its contents
     bool registry_failed_ = false;

@@ -1,6 +1,8 @@
 // The analysis tab: one measure of one child charted over all examinations.
 #include "app/main_window.h"
 
+#include "child_list/child_list_model.h"
+
 #include "chart/chart_widget.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
@@ -88,7 +90,7 @@ void MainWindow::init_analysis_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    add_child_selector_card(layout, analysis_child_combo);
+    add_child_selector_card(layout, analysis_child_combo, child_model);
 
     QWidget* analysis_card =
         card(QStringLiteral("QWidget { background-color: white; border-radius: 10px; padding: 20px; }"));

@@ -1,11 +1,11 @@
 // The children tab and the central refresh that keeps every tab in step.
 #include "app/main_window.h"
 
+#include "child_list/child_list_model.h"
 #include "ui/plain_message_box.h"
 #include "dialogs/add_child_dialog.h"
 #include "store/store_error.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -131,15 +131,10 @@ void MainWindow::add_child_card(const Child& child)
 
 void MainWindow::refill_child_selectors(const std::vector<Child>& children)
 {
-    QStringList names;
-    for (const Child& child : children)
-        names.append(child_text(child, "name"));
-    // Clearing and filling each count as a change of the current entry on the
-    // history and analysis selectors; their own handlers follow each step.
-    for (QComboBox* combo : {input_child_combo, history_child_combo, analysis_child_combo}) {
-        combo->clear();
-        combo->addItems(names);
-    }
+    // The three selectors share the model: its emptying and its filling each
+    // count as a change of the current entry on the history and analysis
+    // selectors, and their own handlers follow each step.
+    child_model->refill(children);
 }
 
 void MainWindow::add_child()
@@ -177,8 +172,12 @@ void MainWindow::edit_child(Child child)
 
 void MainWindow::delete_child(Child child)
 {
+    // Named as the selectors name it: with the birthday where a name is shared.
+    QString named = child_model->label_of(child_text(child, "id"));
+    if (named.isEmpty())
+        named = child_text(child, "name");
     const auto answer = PlainMessageBox::question(
-        this, QStringLiteral("确定要删除 ") + child_text(child, "name") + QStringLiteral(" 吗？相关记录也会被删除。"));
+        this, QStringLiteral("确定要删除 ") + named + QStringLiteral(" 吗？相关记录也会被删除。"));
     if (answer != QMessageBox::Yes)
         return;
     ErrorReporter::Batch batch(errors);

@@ -1,6 +1,8 @@
 // The history tab: one child's records as a table, with edit and delete.
 #include "app/main_window.h"
 
+#include "child_list/child_list_model.h"
+
 #include "dialogs/record_dialog.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
@@ -90,7 +92,7 @@ void MainWindow::init_history_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    QHBoxLayout* selector_row = add_child_selector_card(layout, history_child_combo);
+    QHBoxLayout* selector_row = add_child_selector_card(layout, history_child_combo, child_model);
     auto* add_button = new QPushButton(QStringLiteral("+ 添加记录"));
     // The card's white "QWidget" rule is nearer to the button than the
     // window's theme and would win over it: white on white.

@@ -1,6 +1,8 @@
 // The entry tab: choose a child and open the examination form for it.
 #include "app/main_window.h"
 
+#include "child_list/child_list_model.h"
+
 #include "dialogs/record_dialog.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
@@ -19,7 +21,7 @@ void MainWindow::init_input_tab()
     layout->setSpacing(15);
     layout->setContentsMargins(20, 20, 20, 20);
 
-    QHBoxLayout* selector_row = add_child_selector_card(layout, input_child_combo);
+    QHBoxLayout* selector_row = add_child_selector_card(layout, input_child_combo, child_model);
     auto* manage_link = new PressableLabel(
         QStringLiteral("<a href=\"#\" style=\"color: #4A90E2; text-decoration: underline;\">管理孩子</a>"),
         [this]() { tabs->setCurrentIndex(1); });

@@ -15,7 +15,9 @@
 #include "support/seams.h"
 #include "support/selector_row.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "support/typing.h"
+#include "support/widget_lookup.h"
 #include "support/window_reading.h"
 #include "ui/plain_message_box.h"
 
@@ -85,7 +87,6 @@ const QString CYLINDER = QStringLiteral("散光变化趋势");
 const QString AXL = QStringLiteral("眼轴变化趋势");
 
 const QByteArray ONE_CHILD = R"([{"id":"c1","name":"小明","gender":"男"}])";
-const QByteArray TWO_CHILDREN = R"([{"id":"a","name":"安安","gender":"男"},{"id":"b","name":"贝贝","gender":"女"}])";
 
 
 // One element of a records file as the record form writes it, where the
@@ -165,12 +166,12 @@ private slots:
     void without_children_the_tab_stays_empty();
     void a_child_without_records_shows_the_empty_state_data();
     void a_child_without_records_shows_the_empty_state();
-    void a_name_no_longer_registered_shows_the_empty_state();
     void deleting_the_last_child_empties_the_chart();
 
     void switching_the_child_returns_to_the_naked_eye_measure();
     void a_refresh_recomputes_with_the_naked_eye_measure();
-    void children_with_the_same_name_show_the_first();
+    void children_with_the_same_name_each_show_their_own();
+    void a_child_no_longer_registered_shows_the_empty_state();
     void a_record_entered_waits_for_the_next_recompute_data();
     void a_record_entered_waits_for_the_next_recompute();
     void editing_and_deleting_records_wait_for_the_next_recompute();
@@ -506,7 +507,9 @@ void TestAnalysisTab::a_child_without_records_shows_the_empty_state()
     QCOMPARE(dir.exists("records_b.json"), !records_b.isEmpty());
 }
 
-void TestAnalysisTab::a_name_no_longer_registered_shows_the_empty_state()
+// The entry stands for its child, not for its name: once the child is gone
+// from the registry, a newcomer of the same name does not take its place.
+void TestAnalysisTab::a_child_no_longer_registered_shows_the_empty_state()
 {
     TempDataDir dir;
     dir.write("children.json", ONE_CHILD);
@@ -515,8 +518,9 @@ void TestAnalysisTab::a_name_no_longer_registered_shows_the_empty_state()
     window.show();
     QCOMPARE(shown(window).labels, QStringList{"2026-01-01"});
 
-    // Renamed behind the program's back: the selector still says 小明.
-    dir.write("children.json", R"([{"id":"c1","name":"小刚","gender":"男"}])");
+    // Replaced behind the program's back: the selector still says 小明.
+    dir.write("children.json", R"([{"id":"c2","name":"小明","gender":"男"}])");
+    dir.write("records_c2.json", R"([{"date":"2026-02-02","naked_right":"4.9","id":"1"}])");
     const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
     press_measure(window, QStringLiteral("裸眼视力"));
     QVERIFY(!box->shown);
@@ -623,27 +627,26 @@ void TestAnalysisTab::a_refresh_recomputes_with_the_naked_eye_measure()
     QCOMPARE(shown(window).title, NAKED);
 }
 
-void TestAnalysisTab::children_with_the_same_name_show_the_first()
+void TestAnalysisTab::children_with_the_same_name_each_show_their_own()
 {
     TempDataDir dir;
-    dir.write("children.json", R"([{"id":"a","name":"同名","gender":"男"},{"id":"b","name":"同名","gender":"女"}])");
-    dir.write("records_a.json", R"([{"date":"2026-01-01","naked_right":"4.1","id":"1"}])");
-    dir.write("records_b.json", R"([{"date":"2026-02-02","naked_right":"4.9","id":"1"}])");
+    dir.write("children.json", TWO_OF_ONE_NAME);
+    dir.write("records_w1.json", R"([{"date":"2026-01-01","naked_right":"4.1","id":"1"}])");
+    dir.write("records_w2.json", R"([{"date":"2026-02-02","naked_right":"4.9","id":"1"}])");
     MainWindow window;
     window.show();
-    QCOMPARE(shown(window),
-             (Analysis{{"2026-01-01"}, {4.1}, {GAP}, NAKED, QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-01")}));
+    QCOMPARE(combo_entries(window.analysis_child_combo), (QStringList{FIRST_OF_ONE_NAME, SECOND_OF_ONE_NAME}));
+    const Analysis first{{"2026-01-01"}, {4.1}, {GAP}, NAKED, QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-01")};
+    const Analysis second{{"2026-02-02"}, {4.9}, {GAP}, NAKED, QStringLiteral("共有 1 条检查记录\n检查日期: 2026-02-02")};
+    QCOMPARE(shown(window), first);
 
-    // Changed first, so the second entry is seen to read the first child's file.
-    dir.write("records_a.json", R"([{"date":"2026-01-05","naked_right":"4.2","id":"1"}])");
-    const Analysis first_child{{"2026-01-05"}, {4.2}, {GAP}, NAKED, QStringLiteral("共有 1 条检查记录\n检查日期: 2026-01-05")};
     choose_next_child(window);
-    QCOMPARE(window.analysis_child_combo->currentIndex(), 1);
-    QCOMPARE(shown(window), first_child);
+    QCOMPARE(window.analysis_child_combo->currentText(), SECOND_OF_ONE_NAME);
+    QCOMPARE(shown(window), second);
     press_measure(window, QStringLiteral("裸眼视力"));
-    QCOMPARE(shown(window), first_child);
+    QCOMPARE(shown(window), second);
     choose_previous_child(window);
-    QCOMPARE(shown(window), first_child);
+    QCOMPARE(shown(window), first);
 }
 
 void TestAnalysisTab::a_record_entered_waits_for_the_next_recompute_data()

@@ -10,6 +10,7 @@
 #include "support/modal_answerer.h"
 #include "support/seams.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
 #include "support/window_reading.h"
@@ -277,27 +278,35 @@ private slots:
         QCOMPARE(card_texts(window), QStringList{QStringLiteral("甲;男 | ")});
     }
 
+    // Two children of one name: the selectors and the delete question tell
+    // them apart by their birthdays, and each card acts on its own child.
     void same_names_each_card_acts_on_its_own_child()
     {
         TempDataDir dir;
-        dir.write("children.json", R"([{"id":"a","name":"同名","gender":"男"},{"id":"b","name":"同名","gender":"女"}])");
-        dir.write("records_a.json", "[]");
-        dir.write("records_b.json", "[]");
+        dir.write("children.json", TWO_OF_ONE_NAME);
+        dir.write("records_w1.json", "[]");
+        dir.write("records_w2.json", "[]");
         MainWindow window;
         window.show();
-        QCOMPARE(combo_entries(window.analysis_child_combo), (QStringList{QStringLiteral("同名"), QStringLiteral("同名")}));
+        QCOMPARE(card_texts(window), (QStringList{QStringLiteral("王小明;男 | 2016-03-15"), QStringLiteral("王小明;男 | 2018-09-01")}));
+        for (const QComboBox* combo : {window.input_child_combo, window.history_child_combo, window.analysis_child_combo})
+            QCOMPARE(combo_entries(combo), (QStringList{FIRST_OF_ONE_NAME, SECOND_OF_ONE_NAME}));
         const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
         click(children_card(window, 1), QStringLiteral("删除"));
         QVERIFY(question->shown);
+        QCOMPARE(question->text, QStringLiteral("确定要删除 王小明（2018-09-01） 吗？相关记录也会被删除。"));
         QCOMPARE(dir.read("children.json"), on_disk(R"([
   {
-    "id": "a",
-    "name": "同名",
-    "gender": "男"
+    "id": "w1",
+    "name": "王小明",
+    "gender": "男",
+    "birthday": "2016-03-15"
   }
 ])"));
-        QVERIFY(dir.exists("records_a.json"));
-        QVERIFY(!dir.exists("records_b.json"));
+        QVERIFY(dir.exists("records_w1.json"));
+        QVERIFY(!dir.exists("records_w2.json"));
+        // The name is no longer shared: the birthday goes from the entries.
+        QCOMPARE(combo_entries(window.history_child_combo), QStringList{QStringLiteral("王小明")});
     }
 
     void cards_show_names_as_plain_text()

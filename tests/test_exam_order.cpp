@@ -176,7 +176,7 @@ private slots:
     void the_report_window_follows_it()
     {
         const Fixture fixture;
-        GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+        GrowthReportDialog dialog(nullptr, CHILD_ID);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QStringList shown;

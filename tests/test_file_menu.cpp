@@ -23,6 +23,7 @@
 #include "support/pdf_reading.h"
 #include "support/rooted_data_dir.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "support/typing.h"
 
 #include <QComboBox>
@@ -306,6 +307,39 @@ private slots:
                  qPrintable(dialog.path_input->text()));
         dialog.child_combo->setCurrentIndex(3);
         QCOMPARE(dialog.child_id(), QStringLiteral("4"));
+    }
+
+    // The menu hands the dialog the analysis tab's child by its id: of two
+    // children called 王小明, the one chosen there is the one proposed, and
+    // his CSV holds his records alone.
+    void of_two_children_of_one_name_the_analysis_child_is_proposed()
+    {
+        TempDataDir dir;
+        write_data_file(QStringLiteral("children.json"), TWO_OF_ONE_NAME);
+        write_data_file(QStringLiteral("records_w1.json"), R"([{"date": "2024-01-05", "id": "r1"}])");
+        write_data_file(QStringLiteral("records_w2.json"), R"([{"date": "2025-02-06", "id": "r2"}])");
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 4);
+        choose(window.analysis_child_combo, 1);
+        const auto pdf = answer_export_dialog(0, QString(), true);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 PDF 报告…"));
+        QVERIFY(pdf->shown);
+        QCOMPARE(pdf->children, (QStringList{FIRST_OF_ONE_NAME, SECOND_OF_ONE_NAME}));
+        QCOMPARE(pdf->chosen_first, SECOND_OF_ONE_NAME);
+
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("w2.csv"));
+        const auto seen = answer_export_dialog(2, native(csv));
+        ModalAnswerer::answer_box(QMessageBox::Ok);
+        choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
+        QCOMPARE(seen->chosen_first, QStringLiteral("全部孩子"));
+        const QByteArray written = read_file(csv);
+        // The ids, then the child's gender, birthday and note end the row.
+        QVERIFY2(written.contains("2025-02-06") && written.contains(",\"=\"\"r2\"\"\",\"=\"\"w2\"\"\",")
+                     && written.endsWith("\r\n"),
+                 written.constData());
+        QVERIFY2(!written.contains("2024-01-05") && !written.contains("w1"), written.constData());
     }
 
     void a_bare_file_name_goes_into_the_folder_last_named()

@@ -35,9 +35,25 @@ long hundredths(double value)
     return std::lround(value * 100.0);
 }
 
+// A rate from `from` to `to` of at most `per_year` in size: the change that
+// gives it, cut toward zero to whole millionths.
 Rate rate(const char* from, const char* to, double per_year)
 {
-    return Rate{day(from), day(to), per_year};
+    const Rate of_one = Rate{day(from), day(to), 1'000'000};
+    return Rate{day(from), day(to), static_cast<Millionths>(per_year * 1e6 / of_one.per_year())};
+}
+
+// Exactly `per_year` a year: over four calendar years the change is four
+// times the rate, which a decimal of thousandths gives in whole millionths.
+Rate exact_rate(double per_year)
+{
+    return Rate{day("2019-01-10"), day("2023-01-10"), std::llround(per_year * 4e6)};
+}
+
+// What a figure shown as `text` ("-1.26", "+0.13") is as a double.
+double shown_value(const QString& text)
+{
+    return text.toDouble();
 }
 
 } // namespace
@@ -59,6 +75,12 @@ private slots:
     void follows_the_reference_curve();
     void says_why_nothing_was_compared_data();
     void says_why_nothing_was_compared();
+    void rates_and_verdicts_rest_on_the_exact_figures_data();
+    void rates_and_verdicts_rest_on_the_exact_figures();
+    void counts_a_year_between_exams_as_one_data();
+    void counts_a_year_between_exams_as_one();
+    void leaves_exams_before_the_birthday_out_data();
+    void leaves_exams_before_the_birthday_out();
     void assesses_at_each_boundary_data();
     void assesses_at_each_boundary();
     void words_the_figures_an_assessment_rests_on();
@@ -205,14 +227,16 @@ void TestGrowth::gives_rates_only_six_months_apart_data()
     QTest::addColumn<QString>("se_rate");
 
     // Axial length 23.00 -> 23.10 mm, SE -1.00 -> -1.50 D.
-    // 212 days: 0.10 * 365.25 / 212 = 0.1723; -0.50 * 365.25 / 212 = -0.8614.
+    // Rates count calendar years and the days left in days of the following
+    // year. 212 of 365 days: 0.10 * 365 / 212 = 0.1722; -0.50 * 365 / 212 = -0.8608.
     QTest::newRow("5 months: left out") << "2023-01-10" << "2023-06-10" << "-" << "-";
     QTest::newRow("7 months: given") << "2023-01-10" << "2023-08-10" << "+0.17" << "-0.86";
-    // 181 days: 0.10 * 365.25 / 181 = 0.2018; -0.50 * 365.25 / 181 = -1.0090.
+    // 181 of 365 days: 0.10 * 365 / 181 = 0.2017; -0.50 * 365 / 181 = -1.0083.
     QTest::newRow("6 months to the month end: given") << "2023-01-31" << "2023-07-31" << "+0.20" << "-1.01";
     QTest::newRow("a day short of 6 months") << "2023-01-31" << "2023-07-30" << "-" << "-";
-    // 182 days, the later one on a leap day: 0.10 * 365.25 / 182 = 0.2007.
-    QTest::newRow("6 months to a leap day") << "2023-08-31" << "2024-02-29" << "+0.20" << "-1.00";
+    // 182 of the 366 days from 2023-08-31, the later one on a leap day:
+    // 0.10 * 366 / 182 = 0.2011; -0.50 * 366 / 182 = -1.0055.
+    QTest::newRow("6 months to a leap day") << "2023-08-31" << "2024-02-29" << "+0.20" << "-1.01";
 }
 
 void TestGrowth::gives_rates_only_six_months_apart()
@@ -248,8 +272,8 @@ void TestGrowth::rates_a_child_seen_every_three_months()
     QStringList rates;
     for (const GrowthExam& exam : report.exams)
         rates << signed_rate_text(exam.axl_rate[LEFT]);
-    // 01-01 -> 07-01: 181 days, 0.10 * 365.25 / 181 = 0.2018.
-    // 04-01 -> 10-01: 183 days, 0.25 * 365.25 / 183 = 0.4990.
+    // 01-01 -> 07-01: 181 of 365 days, 0.10 * 365 / 181 = 0.2017.
+    // 04-01 -> 10-01: 183 of 366 days (a leap day follows), 0.25 * 366 / 183 = 0.50.
     QCOMPARE(rates, QStringList({"-", "-", "+0.20", "+0.50"}));
     QCOMPARE(report.assessment[LEFT].axl_rate->from, day("2023-04-01"));
 }
@@ -287,6 +311,182 @@ void TestGrowth::follows_the_reference_curve()
     QCOMPARE(hundredths(reference_axial_growth(11)), 6L);
 }
 
+// Decimal cases where a figure rounded first, or worked out in doubles,
+// would show another rate or give another verdict than the exact one: the
+// SE exact as typed, the rate exact over the days between, rounded once.
+void TestGrowth::rates_and_verdicts_rest_on_the_exact_figures_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("earlier"); // right sphere, cylinder, axial length
+    QTest::addColumn<QStringList>("later");
+    QTest::addColumn<QString>("se_rate");
+    QTest::addColumn<QString>("axl_rate");
+    QTest::addColumn<bool>("myopia_fast");
+    QTest::addColumn<bool>("axial_fast");
+
+    // +0.125 to -0.125 in 187 of 365 days is -0.4880 D a year. Shown first as
+    // +0.13 and -0.13, it would be -0.5075: "-0.51" and a warning.
+    QTest::newRow("+0.125 to -0.125 in 187 days") << "2023-01-01" << "2023-07-07" << QStringList{"+0.25", "-0.25", ""}
+                                                 << QStringList{"0", "-0.25", ""} << "-0.49" << "-" << false << false;
+    // The same a year apart: -0.25, where the shown figures give -0.26.
+    QTest::newRow("two ties of opposite sign, a year apart") << "2022-09-01" << "2023-09-01" << QStringList{"+0.25", "-0.25", ""}
+                                                            << QStringList{"0", "-0.25", ""} << "-0.25" << "-" << false << false;
+    // -1.005 to -1.51 in a year: -0.505 a year, shown as -0.51, warns; from
+    // -1.01 it would be exactly -0.50 and within.
+    QTest::newRow("-1.005 to -1.51 in a year") << "2022-09-01" << "2023-09-01" << QStringList{"-0.38", "-1.25", ""}
+                                              << QStringList{"-1.51", "0", ""} << "-0.51" << "-" << true << false;
+    // A day later, 1 + 1/366 years, the same change is -0.5036 a year: shown
+    // as -0.50, and beyond the line all the same; from -1.01 it would be -0.4986.
+    QTest::newRow("beyond -0.50 though shown as -0.50") << "2022-09-01" << "2023-09-02" << QStringList{"-0.38", "-1.25", ""}
+                                                       << QStringList{"-1.51", "0", ""} << "-0.50" << "-" << true << false;
+    // -1.82 over four years is exactly -0.455 a year, which rounds away from
+    // zero; in doubles it comes out as -0.45499..., "-0.45".
+    QTest::newRow("a rate exactly halfway") << "2019-09-01" << "2023-09-01" << QStringList{"-1.00", "0", ""}
+                                           << QStringList{"-2.82", "0", ""} << "-0.46" << "-" << false << false;
+    // 23.00 to 23.45 mm in 2 years and a day is 0.2247 mm a year; halfway, at
+    // 9.0007 years old, the reference grows 0.1155: 0.109 more, a warning. In
+    // hundredths, 0.22 less 0.12, it would be exactly 0.10 and none.
+    QTest::newRow("axial growth 0.109 above the reference") << "2022-01-01" << "2024-01-02" << QStringList{"", "", "23.00"}
+                                                           << QStringList{"", "", "23.45"} << "-" << "+0.22" << false << true;
+}
+
+void TestGrowth::rates_and_verdicts_rest_on_the_exact_figures()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, later);
+    QFETCH(QString, se_rate);
+    QFETCH(QString, axl_rate);
+    QFETCH(bool, myopia_fast);
+    QFETCH(bool, axial_fast);
+
+    const auto exam = [](const QString& date, const QStringList& values) {
+        Record result = record({{"date", qPrintable(date)}});
+        const char* const keys[] = {"sphere_right", "cylinder_right", "axl_right"};
+        for (int i = 0; i < 3; ++i) {
+            if (!values[i].isEmpty())
+                result.set(keys[i], values[i]);
+        }
+        return result;
+    };
+    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), {exam(to, later), exam(from, earlier)}, day("2024-06-01"));
+    const GrowthExam& first = report.exams.at(0);
+    const GrowthExam& last = report.exams.at(1);
+    QCOMPARE(signed_rate_text(last.se_rate[RIGHT]), se_rate);
+    QCOMPARE(signed_rate_text(last.axl_rate[RIGHT]), axl_rate);
+    const Assessment& right = report.assessment[RIGHT];
+    QCOMPARE(right.myopia_fast, myopia_fast);
+    QCOMPARE(right.axial_fast, axial_fast);
+    QCOMPARE(report.assessment[RIGHT].warns(), myopia_fast || axial_fast);
+    const QString line = assessment_line(right, RIGHT);
+    QCOMPARE(line.contains(QStringLiteral("近视进展较快")), myopia_fast);
+    QCOMPARE(line.contains(QStringLiteral("眼轴增长快于同龄非近视儿童")), axial_fast);
+    if (last.se_rate[RIGHT])
+        QVERIFY2(line.contains(QStringLiteral("等效球镜一年变化 %1 D").arg(se_rate)), qPrintable(line));
+
+    // Each row is one that the figures as shown, worked out in doubles and
+    // judged in hundredths, would get wrong.
+    const auto hundredths_of = [](const QString& shown) { return std::lround(shown.toDouble() * 100.0); };
+    // The same span of years, whichever figures are compared over it.
+    const auto years_of = [](const Rate& rate) { return static_cast<double>(rate.change) / 1e6 / rate.per_year(); };
+    bool rounding_first_differs = false;
+    if (last.se_rate[RIGHT]) {
+        const double change = shown_value(signed_text(last.se[RIGHT])) - shown_value(signed_text(first.se[RIGHT]));
+        const long rounded_first = std::lround(change / years_of(*last.se_rate[RIGHT]) * 100.0);
+        rounding_first_differs = rounded_first != hundredths_of(se_rate) || (rounded_first < -50) != myopia_fast;
+    }
+    if (last.axl_rate[RIGHT]) {
+        const double change = later[2].toDouble() - earlier[2].toDouble();
+        const long rounded_first = std::lround(change / years_of(*last.axl_rate[RIGHT]) * 100.0);
+        const long reference = std::lround(*right.reference_growth * 100.0);
+        rounding_first_differs = rounded_first != hundredths_of(axl_rate) || (rounded_first - reference > 10) != axial_fast;
+    }
+    QVERIFY(rounding_first_differs);
+}
+
+// Exams on the same day of the year a year apart are one year apart, leap
+// day or not: a change of exactly 0.50 D is 0.50 D a year, and within. The
+// days beyond whole years count in days of the year that follows them.
+void TestGrowth::counts_a_year_between_exams_as_one_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("later_sphere"); // from -1.00, cylinder 0
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("a year of 365 days") << "2024-09-01" << "2025-09-01" << "-1.50" << "-0.50" << false;
+    QTest::newRow("a year of 366 days") << "2023-09-01" << "2024-09-01" << "-1.50" << "-0.50" << false;
+    QTest::newRow("from a leap day") << "2024-02-29" << "2025-02-28" << "-1.50" << "-0.50" << false;
+    QTest::newRow("two years") << "2022-09-01" << "2024-09-01" << "-2.00" << "-0.50" << false;
+    QTest::newRow("a year and a quarter more") << "2024-09-01" << "2025-09-01" << "-1.75" << "-0.75" << true;
+    // One year and 184 of the 365 days from 2024-03-01: -0.75 / 1.5041.
+    QTest::newRow("a year and a half") << "2023-03-01" << "2024-09-01" << "-1.75" << "-0.50" << false;
+    QTest::newRow("a day short of a year") << "2024-09-01" << "2025-08-31" << "-1.50" << "-0.50" << true;
+}
+
+void TestGrowth::counts_a_year_between_exams_as_one()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, later_sphere);
+    QFETCH(QString, rate);
+    QFETCH(bool, warns);
+    Record later = record({{"date", qPrintable(to)}, {"cylinder_right", "0"}});
+    later.set("sphere_right", later_sphere);
+    const GrowthReport report =
+        growth_report(QStringLiteral("2014-01-01"),
+                      {later, record({{"date", qPrintable(from)}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}})},
+                      day("2025-12-01"));
+    QCOMPARE(signed_rate_text(report.exams.at(1).se_rate[RIGHT]), rate);
+    QCOMPARE(report.assessment[RIGHT].myopia_fast, warns);
+}
+
+// An exam dated before the birthday rests on a date or a birthday typed
+// wrong: it gets no age, takes part in no rate and no verdict, and the line
+// that flags it says so.
+void TestGrowth::leaves_exams_before_the_birthday_out_data()
+{
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QString>("right_line");
+    QTest::addColumn<QStringList>("rates"); // SE a year at each exam, oldest first
+    QTest::addColumn<QString>("gap");
+
+    // Born 2013-01-01: both exams count; -1.00 to -2.00 in a year warns.
+    QTest::newRow("both after the birthday")
+        << "2013-01-01"
+        << "右眼：近视进展较快，眼轴未评估（相隔6个月以上的两次检查缺少眼轴数值）。等效球镜一年变化 -1.00 D（2022-03-01 至 2023-03-01）"
+        << QStringList{"-", "-1.00"} << QString();
+    // Born 2022-06-01: the first exam no longer counts, nothing is compared.
+    QTest::newRow("the first before the birthday")
+        << "2022-06-01" << "右眼：未评估：检查日期早于出生日期，请核对出生日期" << QStringList{"-", "-"}
+        << "有 1 次检查早于出生日期（2022-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。";
+    QTest::newRow("both before the birthday")
+        << "2023-06-01" << "右眼：未评估：检查日期早于出生日期，请核对出生日期" << QStringList{"-", "-"}
+        << "有 2 次检查早于出生日期（2023-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。";
+}
+
+void TestGrowth::leaves_exams_before_the_birthday_out()
+{
+    QFETCH(QString, birthday);
+    QFETCH(QString, right_line);
+    QFETCH(QStringList, rates);
+    QFETCH(QString, gap);
+    const std::vector<Record> records = {
+        record({{"date", "2023-03-01"}, {"sphere_right", "-2.00"}, {"cylinder_right", "0"}}),
+        record({{"date", "2022-03-01"}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}}),
+    };
+    const GrowthReport report = growth_report(birthday, records, day("2024-01-01"));
+    QStringList shown;
+    for (const GrowthExam& exam : report.exams)
+        shown << signed_rate_text(exam.se_rate[RIGHT]);
+    QCOMPARE(shown, rates);
+    QCOMPARE(assessment_line(report.assessment[RIGHT], RIGHT), right_line);
+    const QStringList gaps = gap_lines(report, birthday, day("2024-01-01"));
+    QCOMPARE(gaps.join(QLatin1Char('\n')), gap);
+}
+
 void TestGrowth::assesses_at_each_boundary_data()
 {
     QTest::addColumn<double>("axl_per_year");
@@ -298,13 +498,16 @@ void TestGrowth::assesses_at_each_boundary_data()
     const QString within = QStringLiteral("变化在参考范围内");
     const QString axial = QStringLiteral("眼轴增长快于同龄非近视儿童");
     const QString myopia = QStringLiteral("近视进展较快");
-    // At 9 the reference grows 0.12 mm a year; 0.10 above it is still within.
-    QTest::newRow("axial 0.10 above") << 0.22 << 9.0 << 0.0 << within << false;
+    // At 9 the reference grows 0.11549 mm a year: up to 0.21549 is within,
+    // though shown as 0.22 beside 0.12.
+    QTest::newRow("axial 0.0999 above") << 0.2154 << 9.0 << 0.0 << within << false;
+    QTest::newRow("axial 0.1000 above, rounded to 0.22") << 0.2155 << 9.0 << 0.0 << axial << true;
     QTest::newRow("axial 0.11 above") << 0.23 << 9.0 << 0.0 << axial << true;
-    // At 6 the reference grows 0.31 mm a year.
-    QTest::newRow("axial at 6, 0.10 above") << 0.41 << 6.0 << 0.0 << within << false;
-    QTest::newRow("axial at 6, 0.11 above") << 0.42 << 6.0 << 0.0 << axial << true;
+    // At 6 the reference grows 0.31288 mm a year.
+    QTest::newRow("axial at 6, 0.0999 above") << 0.4128 << 6.0 << 0.0 << within << false;
+    QTest::newRow("axial at 6, 0.1000 above") << 0.4129 << 6.0 << 0.0 << axial << true;
     QTest::newRow("SE -0.50 a year") << 0.0 << 9.0 << -0.50 << within << false;
+    QTest::newRow("SE -0.501 a year") << 0.0 << 9.0 << -0.501 << myopia << true;
     QTest::newRow("SE -0.51 a year") << 0.0 << 9.0 << -0.51 << myopia << true;
     QTest::newRow("SE +0.60 a year") << 0.0 << 9.0 << 0.60 << within << false;
     QTest::newRow("both") << 0.30 << 9.0 << -0.75 << axial + "，" + myopia << true;
@@ -323,8 +526,7 @@ void TestGrowth::assesses_at_each_boundary()
     QFETCH(QString, verdict);
     QFETCH(bool, warns);
 
-    const Assessment assessment = assess(rate("2023-01-10", "2023-08-10", axl_per_year), mid_age,
-                                         rate("2023-01-10", "2023-08-10", se_per_year));
+    const Assessment assessment = assess(exact_rate(axl_per_year), mid_age, exact_rate(se_per_year));
     QCOMPARE(assessment.warns(), warns);
     const QString line = assessment_line(assessment, RIGHT);
     QVERIFY2(line.startsWith(QStringLiteral("右眼：") + verdict + QStringLiteral("。")), qPrintable(line));
@@ -337,9 +539,9 @@ void TestGrowth::words_the_figures_an_assessment_rests_on()
              QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，等效球镜未评估（没有相隔6个月以上的两次检查）。"
                             "眼轴一年增长 0.23 mm（同龄非近视儿童约 0.12 mm，2023-01-10 至 2023-08-10）"));
 
-    const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.14), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
+    const Assessment both = assess(rate("2022-03-01", "2023-03-01", 0.13), 12.25, rate("2022-09-01", "2023-03-01", -0.5));
     QCOMPARE(assessment_line(both, LEFT),
-             QStringLiteral("左眼：变化在参考范围内。眼轴一年增长 0.14 mm（同龄非近视儿童约 0.04 mm，2022-03-01 至 "
+             QStringLiteral("左眼：变化在参考范围内。眼轴一年增长 0.13 mm（同龄非近视儿童约 0.04 mm，2022-03-01 至 "
                             "2023-03-01）；等效球镜一年变化 -0.50 D（2022-09-01 至 2023-03-01）"));
 
     // Too young for the reference and no SE: nothing was compared.
@@ -377,10 +579,10 @@ void TestGrowth::says_why_nothing_was_compared_data()
         << std::optional<QString>(QStringLiteral("2013-02-30")) << "2022-09-01" << "23.50" << ""
         << "右眼：未评估：没有出生日期，眼轴无法与同龄参考比较；相隔6个月以上的两次检查缺少等效球镜数值。"
            "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+    // The earlier exam is dated before the birthday: it counts for nothing.
     QTest::newRow("exams before the birthday")
-        << std::optional<QString>(QStringLiteral("2023-09-01")) << "2022-09-01" << "23.50" << ""
-        << "右眼：未评估：检查日期早于出生日期，请核对出生日期；相隔6个月以上的两次检查缺少等效球镜数值。"
-           "眼轴一年增长 0.60 mm（2022-09-01 至 2023-09-01）";
+        << std::optional<QString>(QStringLiteral("2023-09-01")) << "2022-09-01" << "23.50" << "-1.00"
+        << "右眼：未评估：检查日期早于出生日期，请核对出生日期";
     QTest::newRow("age outside 6-18")
         << std::optional<QString>(QStringLiteral("2019-01-01")) << "2022-09-01" << "23.50" << ""
         << "右眼：未评估：年龄不在眼轴参考适用的6-18岁之间；相隔6个月以上的两次检查缺少等效球镜数值。"
@@ -422,8 +624,7 @@ void TestGrowth::says_why_nothing_was_compared()
 
 void TestGrowth::leaves_the_axial_comparison_without_an_age()
 {
-    // 2022-09-01 -> 2023-09-01: 365 days; 0.60 * 365.25 / 365 = 0.6004 mm and
-    // -1.00 * 365.25 / 365 = -1.0007 D a year.
+    // 2022-09-01 -> 2023-09-01: one year; 0.60 mm and -1.00 D.
     const std::vector<Record> records = {
         record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
         record({{"date", "2022-09-01"}, {"axl_right", "23.50"}, {"sphere_right", "-1.00"}, {"cylinder_right", "-0.50"}}),
@@ -465,7 +666,7 @@ void TestGrowth::sets_the_next_check_date_data()
     // SE -1.00 -> -2.00 over 184 days: -1.98 D a year warns, so three months.
     QTest::newRow("3 months after a warning, across the year end")
         << "2023-04-30" << "2023-10-31" << "-1.00" << "2023-11-01" << "建议下次检查日期: 2024-01-31";
-    // SE -1.75 -> -2.00 over 184 days: -0.4963, shown -0.50 D a year, does not warn.
+    // SE -1.75 -> -2.00 over 184 of 366 days: -0.4973, shown -0.50 D a year, does not warn.
     QTest::newRow("6 months when nothing warns")
         << "2023-04-30" << "2023-10-31" << "-1.75" << "2023-11-01" << "建议下次检查日期: 2024-04-30";
     QTest::newRow("no dated exam") << "" << "" << "" << "2023-11-01" << "建议下次检查日期: -（没有带日期的检查记录）";

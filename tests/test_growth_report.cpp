@@ -14,6 +14,7 @@
 #include "support/modal_answerer.h"
 #include "support/pdf_reading.h"
 #include "support/temp_data_dir.h"
+#include "support/two_children.h"
 #include "ui/style_sheet.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -114,10 +116,10 @@ const QByteArray HONG_FILE = on_disk(R"([
 // February's last day), 2023-08-31 is 111, 2023-12-01 is 114 (12-31 not yet).
 // SE = S + C / 2: -0.50 - 0.25 = -0.75; -0.50 - 0.125 = -0.625 -> -0.63;
 // -1.25; -0.875 -> -0.88; -1.75; the last left cylinder is missing.
-// 2023-02-28 -> 2023-08-31 is 184 days (at least six months: 08-28):
-// axial +0.30 * 365.25 / 184 = +0.5955, SE -0.50 -> -0.9925 and -0.25 -> -0.4963.
+// 2023-02-28 -> 2023-08-31 is 184 of 365 days (at least six months: 08-28):
+// axial +0.30 * 365 / 184 = +0.5951, SE -0.50 -> -0.9918 and -0.25 -> -0.4959.
 // 2023-12-01 is only three months after 08-31, so it counts from 02-28,
-// 276 days back: axial +0.60 -> +0.7940, SE -1.00 -> -1.3234.
+// 276 days back: axial +0.60 -> +0.7935, SE -1.00 -> -1.3225.
 const QList<QStringList> MING_ROWS = {
     {"2023-02-28", "8岁9个月", "5.0 (1.0)", "4.85", "-0.75", "-0.63", "23.70", "abc", "-", "-", "-", "-"},
     {"2023-08-31", "9岁3个月", "4.9 (0.8)", "5.0 (1.0)", "-1.25", "-0.88", "24.00", "23.80", "+0.60", "-", "-0.99",
@@ -234,9 +236,11 @@ private slots:
     void says_to_add_a_child_when_there_is_none();
     void reads_the_files_afresh_when_the_child_changes();
     void keeps_two_children_of_one_name_apart();
+    void opens_on_the_analysis_child_of_two_of_one_name();
     void writes_nothing();
     void reports_a_file_it_cannot_read();
     void leads_with_the_assessment_and_the_next_check();
+    void states_its_rules_and_units();
     void explains_every_gap_data();
     void explains_every_gap();
     void fits_the_table_without_scrolling_sideways_data();
@@ -305,14 +309,14 @@ void TestGrowthReport::shows_every_exam_of_a_fixture_child()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
 
     QStringList headers;
     for (int column = 0; column < dialog.exam_table->columnCount(); ++column)
         headers << dialog.exam_table->horizontalHeaderItem(column)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
     QCOMPARE(headers, QStringList({"检查日期", "年龄", "裸眼视力 右", "裸眼视力 左", "SE 右 (D)", "SE 左 (D)",
-                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴 右 年增长", "眼轴 左 年增长",
-                                   "SE 右 年变化", "SE 左 年变化"}));
+                                   "眼轴 右 (mm)", "眼轴 左 (mm)", "眼轴 右 年增长 mm/年", "眼轴 左 年增长 mm/年",
+                                   "SE 右 年变化 D/年", "SE 左 年变化 D/年"}));
     QVERIFY(dialog.table_note_label->text().startsWith(QStringLiteral("SE 为等效球镜（球镜 + 柱镜 ÷ 2）")));
     QCOMPARE(table_texts(dialog.exam_table), MING_ROWS);
     // The table never scrolls on its own: every row is in view.
@@ -327,7 +331,7 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
 
     // 2014-05-31 -> 2024-03-02: 117 completed months.
@@ -340,7 +344,7 @@ void TestGrowthReport::shows_the_header_assessment_and_next_check()
     QVERIFY(shown_in(dialog.charts_title_label, &dialog));
     // Right: halfway through 02-28 -> 12-01 the child is 3333 days old, 9.13
     // years; the curve grows 2.29643 e^(-0.3322147 * 9.1253) = 0.1108 mm a year.
-    // Left: no axial interval (its first value is unreadable); SE -0.4963
+    // Left: no axial interval (its first value is unreadable); SE -0.4959
     // shows as -0.50 and is within.
     QCOMPARE(dialog.assessment_label->text(),
              QStringLiteral("右眼：眼轴增长快于同龄非近视儿童，近视进展较快。眼轴一年增长 0.79 mm（同龄非近视儿童约 "
@@ -385,7 +389,7 @@ void TestGrowthReport::asks_for_a_birthday_when_there_is_none()
                        + birthday_member + "\n  }\n]"));
     data.write(MING_RECORDS, MING_FILE);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
 
     QCOMPARE(dialog.header_label->text(),
@@ -431,7 +435,7 @@ void TestGrowthReport::reads_the_files_afresh_when_the_child_changes()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("nobody of that name"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("no such id"));
     dialog.show();
     QCOMPARE(dialog.child_combo->currentText(), QStringLiteral("小明"));
     QCOMPARE(dialog.exam_table->rowCount(), 4);
@@ -458,7 +462,7 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
                        "  {\n    \"id\": \"2\",\n    \"name\": \"小明\",\n    \"gender\": \"女\",\n"
                        "    \"birthday\": \"2017-01-01\"\n  }\n]"));
     data.write(QStringLiteral("records_1.json"), HONG_FILE);
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("1"));
     QCOMPARE(dialog.child_combo->currentIndex(), 0);
     QCOMPARE(dialog.exam_table->rowCount(), 1);
     // Told apart by their birthday.
@@ -470,6 +474,35 @@ void TestGrowthReport::keeps_two_children_of_one_name_apart()
     QCOMPARE(dialog.exam_table->rowCount(), 0);
 }
 
+// The view menu hands the report the analysis tab's child by its id: of two
+// children called 王小明, the second one chosen there gets his own report.
+void TestGrowthReport::opens_on_the_analysis_child_of_two_of_one_name()
+{
+    TempDataDir data;
+    data.write(QStringLiteral("children.json"), TWO_OF_ONE_NAME);
+    data.write(QStringLiteral("records_w1.json"), HONG_FILE);
+    freeze_clock("2024-03-02 10:00:00");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    show_tab(window.tabs, 4);
+    choose(window.analysis_child_combo, 1);
+    QCOMPARE(window.analysis_child_combo->currentText(), SECOND_OF_ONE_NAME);
+
+    auto seen = std::make_shared<QStringList>();
+    ModalAnswerer::on_next_modal([seen](QWidget* modal) {
+        if (auto* dialog = qobject_cast<GrowthReportDialog*>(modal))
+            *seen << dialog->child_combo->currentText() << dialog->header_label->text()
+                  << QString::number(dialog->exam_table->rowCount());
+        modal->close();
+    });
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(!seen->isEmpty());
+    QCOMPARE(*seen, (QStringList{SECOND_OF_ONE_NAME,
+                                 QStringLiteral("姓名: 王小明    性别: 男    生日: 2018-09-01    当前年龄: 5岁6个月"),
+                                 QStringLiteral("0")}));
+}
+
 // What a parent reads first, right under the header: each eye's assessment
 // and the next check date, the word that it has passed in the warning colour.
 void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
@@ -477,7 +510,7 @@ void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
     TempDataDir data;
     write_two_children(data);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.resize(1180, 860);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -520,6 +553,51 @@ void TestGrowthReport::leads_with_the_assessment_and_the_next_check()
     QVERIFY(!shown_in(dialog.overdue_label, &dialog));
 }
 
+// What the verdicts mean in numbers stands right under them, in the window
+// and in the PDF, and every rate column names its unit.
+void TestGrowthReport::states_its_rules_and_units()
+{
+    REQUIRE_POPPLER();
+    TempDataDir data;
+    write_two_children(data);
+    freeze_clock("2024-03-02 10:00:00");
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
+    dialog.resize(1180, 860);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QString rules = QStringLiteral("判断标准：眼轴年增长比同龄非近视儿童的参考值高出超过 0.10 mm/年，为“眼轴增长快于同龄非近视儿童”；"
+                                         "等效球镜每年向近视（负）方向变化超过 0.50 D/年，为“近视进展较快”。");
+    const QLabel* rules_label = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == rules)
+            rules_label = label;
+    }
+    QVERIFY(rules_label);
+    QVERIFY(shown_in(rules_label, &dialog));
+    const QWidget* report = dialog.report_widget;
+    const auto top = [report](const QWidget* widget) { return widget->mapTo(report, QPoint(0, 0)).y(); };
+    QVERIFY(top(rules_label) >= top(dialog.assessment_label) + dialog.assessment_label->height());
+    QVERIFY(top(rules_label) + rules_label->height() <= top(dialog.next_check_label));
+
+    const QStringList units{QStringLiteral("mm/年"), QStringLiteral("mm/年"), QStringLiteral("D/年"), QStringLiteral("D/年")};
+    for (int column = 8; column < 12; ++column) {
+        const QString header = dialog.exam_table->horizontalHeaderItem(column)->text();
+        QVERIFY2(header.endsWith(QLatin1Char('\n') + units[column - 8]), qPrintable(header));
+    }
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+    PdfReport::write(pdf, ChildReport::read(QStringLiteral("20230101080000"), QDate(2024, 3, 2)));
+    const QString text = QString(pdf_text(pdf)).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.contains(QString(rules).remove(QLatin1Char(' '))), qPrintable(text));
+    // After the assessment, before the next check date.
+    QVERIFY(text.indexOf(QStringLiteral("左眼：")) < text.indexOf(QStringLiteral("判断标准")));
+    QVERIFY(text.indexOf(QStringLiteral("判断标准")) < text.indexOf(QStringLiteral("建议下次检查日期")));
+    QCOMPARE(text.count(QStringLiteral("年增长mm/年")), 2);
+    QCOMPARE(text.count(QStringLiteral("年变化D/年")), 2);
+}
+
 void TestGrowthReport::explains_every_gap_data()
 {
     QTest::addColumn<QByteArray>("birthday");
@@ -552,13 +630,13 @@ void TestGrowthReport::explains_every_gap_data()
         << QByteArray("2023-06-01")
         << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
   {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
-        << "有 1 次检查早于出生日期（2023-06-01），这些检查没有年龄，请核对出生日期。" << true;
+        << "有 1 次检查早于出生日期（2023-06-01），这些检查没有年龄，也不计入年变化和评估，请核对出生日期。" << true;
     // Left at the day the child was added: every exam lies before it.
     QTest::newRow("a birthday left at today")
         << QByteArray("2024-03-02")
         << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"},
   {"date": "2023-01-01", "axl_right": "23.70", "id": "1"}])")
-        << "出生日期是今天（2024-03-02），可能添加孩子时未修改：检查都早于它，没有年龄和成长曲线，请核对出生日期。"
+        << "出生日期是今天（2024-03-02），可能添加孩子时未修改：检查都早于它，没有年龄、年变化、评估和成长曲线，请核对出生日期。"
         << false;
     QTest::newRow("no birthday") << QByteArray() << on_disk(R"([{"date": "2023-09-01", "axl_right": "24.00", "id": "2"}])")
                                  << "没有可用的出生日期：年龄、成长曲线和与同龄参考的比较需要正确的出生日期，请在“孩子管理”中填写。"
@@ -587,7 +665,7 @@ void TestGrowthReport::explains_every_gap()
                        + birthday_member + "\n  }\n]"));
     data.write(MING_RECORDS, records);
     freeze_clock("2024-03-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -624,7 +702,7 @@ void TestGrowthReport::fits_the_table_without_scrolling_sideways()
    "cylinder_right": "-1.75", "cylinder_left": "-1.75", "axl_right": "26.10", "axl_left": "26.10", "id": "1"}
 ])"));
     freeze_clock("2025-06-01 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     dialog.resize(size);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -659,9 +737,10 @@ void TestGrowthReport::fits_the_table_without_scrolling_sideways()
 }
 
 // SE from the decimals as typed: a tie rounds away from zero, and the rates
-// and verdicts use the figure shown. -0.38 - 1.25 / 2 = -1.005 shows as
-// -1.01 (a double computes -1.00); to -1.51 a year later is -0.50 D: within,
-// where the double figures (-0.51 D) would warn.
+// and verdicts rest on the exact figures. -0.38 - 1.25 / 2 = -1.005 shows as
+// -1.01 (a double computes -1.00); to -1.51 a year later is -0.505 D a year:
+// "-0.51" and a warning, where the figures as shown (-1.01 to -1.51, -0.50 a
+// year) would give "-0.50" and none.
 void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
 {
     REQUIRE_POPPLER();
@@ -673,24 +752,25 @@ void TestGrowthReport::shows_the_exact_spherical_equivalent_everywhere()
    "sphere_left": "-1.13", "cylinder_left": "-0.25", "id": "1"}
 ])"));
     freeze_clock("2023-09-02 10:00:00");
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     QCOMPARE(dialog.exam_table->item(0, 4)->text(), QStringLiteral("-1.01"));
     QCOMPARE(dialog.exam_table->item(0, 5)->text(), QStringLiteral("-1.26"));
-    QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.50"));
+    QCOMPARE(dialog.exam_table->item(1, 10)->text(), QStringLiteral("-0.51"));
     const QString right = dialog.assessment_label->text().section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(right.startsWith(QStringLiteral("右眼：等效球镜变化在参考范围内")), qPrintable(right));
-    QVERIFY2(right.contains(QStringLiteral("等效球镜一年变化 -0.50 D")), qPrintable(right));
-    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2024-03-01"));
+    QVERIFY2(right.startsWith(QStringLiteral("右眼：近视进展较快")), qPrintable(right));
+    QVERIFY2(right.contains(QStringLiteral("等效球镜一年变化 -0.51 D")), qPrintable(right));
+    // A warning: the next check three months on.
+    QCOMPARE(dialog.next_check_label->text(), QStringLiteral("建议下次检查日期: 2023-12-01"));
 
     // The PDF says the same.
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
     PdfReport::write(pdf, ChildReport::read(QStringLiteral("20230101080000"), QDate(2023, 9, 2)));
     const QString text = pdf_text(pdf);
-    for (const QString& expected : {QStringLiteral("-1.01"), QStringLiteral("-1.26"), right.section(QStringLiteral("。"), 0, 0),
-                                    QStringLiteral("建议下次检查日期: 2024-03-01")})
+    for (const QString& expected : {QStringLiteral("-1.01"), QStringLiteral("-1.26"), QStringLiteral("-0.51"),
+                                    right.section(QStringLiteral("。"), 0, 0), QStringLiteral("建议下次检查日期: 2023-12-01")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
-    QVERIFY(!text.contains(QStringLiteral("右眼：近视进展较快")));
+    QVERIFY(!text.contains(QStringLiteral("等效球镜一年变化 -0.50")));
 }
 
 void TestGrowthReport::writes_nothing()
@@ -725,7 +805,7 @@ void TestGrowthReport::reports_a_file_it_cannot_read()
     const QByteArray damaged("[{\"date\": \"2023-");
     data.write(MING_RECORDS, damaged);
     const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("20230101080000"));
     QTRY_VERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("错误"));
     QVERIFY2(box->text.contains(data.native_file(MING_RECORDS)), qPrintable(box->text));
@@ -756,7 +836,7 @@ void TestGrowthReport::draws_a_point_at_its_true_age()
                records_file({"  {\n    \"date\": \"2024-12-31\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"3\"\n  }",
                              "  {\n    \"date\": \"2023-07-02\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"2\"\n  }",
                              "  {\n    \"date\": \"2023-01-01\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"1\"\n  }"}));
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("7"));
     const Drawn drawn = draw(dialog.axial_chart->chart());
 
     const QRectF& plot = drawn.frame.plot;
@@ -785,7 +865,7 @@ void TestGrowthReport::draws_the_reference_through_its_value_at_nine()
     data.write(QStringLiteral("children.json"),
                on_disk("[\n  {\n    \"id\": \"7\",\n    \"name\": \"小明\",\n    \"gender\": \"男\",\n"
                        "    \"birthday\": \"2015-01-01\"\n  }\n]"));
-    GrowthReportDialog dialog(nullptr, QStringLiteral("小明"));
+    GrowthReportDialog dialog(nullptr, QStringLiteral("7"));
     chart.reference = dialog.axial_chart->chart().reference;
     const Drawn drawn = draw(chart);
 

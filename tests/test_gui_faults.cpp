@@ -62,6 +62,8 @@ std::shared_ptr<FormSeen> submit_record_form()
         QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
         seen->open_after_failure = dialog->isVisible();
         seen->typed_after_failure = dialog->location_input->text();
+        // What was typed may go: the store failed, not the parent.
+        PlainMessageBox::set_next_answer(QMessageBox::Yes);
         QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
     });
     return seen;

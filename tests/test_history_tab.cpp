@@ -408,6 +408,50 @@ private slots:
         QCOMPARE(window.history_table->horizontalHeaderItem(0)->text(), QStringLiteral("日期"));
     }
 
+    // The second of two children called 王小明: the tab shows his records,
+    // and editing or deleting one changes his file alone.
+    void of_two_children_with_one_name_each_shows_and_changes_its_own_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("an edit") << true;
+        QTest::newRow("a delete") << false;
+    }
+    void of_two_children_with_one_name_each_shows_and_changes_its_own()
+    {
+        QFETCH(bool, edit);
+        TempDataDir dir;
+        dir.write("children.json", TWO_OF_ONE_NAME);
+        dir.write("records_w1.json", RECORDS_B);
+        dir.write("records_w2.json", THREE_RECORDS);
+        MainWindow window;
+        window.show();
+        show_tab(window.tabs, 3);
+        QCOMPARE(combo_entries(window.history_child_combo), (QStringList{FIRST_OF_ONE_NAME, SECOND_OF_ONE_NAME}));
+        QCOMPARE(table_rows(window.history_table), (QList<QStringList>{row_cells("2026-01-05", "09:00", "4.7/4.8", "-/-", "-/-")}));
+        choose(window.history_child_combo, 1);
+        QCOMPARE(window.history_child_combo->currentText(), SECOND_OF_ONE_NAME);
+        QCOMPARE(table_rows(window.history_table), THREE_ROWS);
+
+        if (edit) {
+            const auto form = answer_record_form(edit_the_middle_record, Ending::submit);
+            click_in_row(window, 1, QStringLiteral("编辑"));
+            QCOMPARE(form->child_id, QStringLiteral("w2"));
+            QCOMPARE(dir.read("records_w2.json"), records_file({FIRST, middle_edited(), LAST}));
+            QCOMPARE(table_rows(window.history_table),
+                     (QList<QStringList>{THREE_ROWS[0], row_cells("2026-05-20", "08:30", "5.1/4.7", "-0.50/-1.00", "23.20/23.40"),
+                                         THREE_ROWS[2]}));
+        } else {
+            const auto question = ModalAnswerer::answer_box(QMessageBox::Yes);
+            click_in_row(window, 1, QStringLiteral("删除"));
+            QVERIFY(question->shown);
+            QCOMPARE(dir.read("records_w2.json"), records_file({FIRST, LAST}));
+            QCOMPARE(table_rows(window.history_table), (QList<QStringList>{THREE_ROWS[0], THREE_ROWS[2]}));
+        }
+        QCOMPARE(window.history_child_combo->currentText(), SECOND_OF_ONE_NAME);
+        QCOMPARE(dir.read("records_w1.json"), RECORDS_B);
+        QCOMPARE(dir.read("children.json"), TWO_OF_ONE_NAME);
+    }
+
     void a_child_without_a_records_file_shows_an_empty_table()
     {
         TwoChildrenWindow fixture(THREE_RECORDS, QByteArray());

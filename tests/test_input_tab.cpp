@@ -15,6 +15,7 @@
 #include "support/temp_data_dir.h"
 #include "support/two_children.h"
 #include "support/typing.h"
+#include "support/widget_lookup.h"
 #include "support/window_reading.h"
 
 #include <QComboBox>
@@ -120,16 +121,24 @@ private slots:
         QVERIFY(layout->itemAt(2)->expandingDirections() & Qt::Vertical);
     }
 
+    // Names alone, in registry order; a name two children share gets each
+    // one's birthday, as the report's selector shows it, and children alike
+    // in both are numbered.
     void the_selector_lists_the_names_in_registry_order()
     {
         TempDataDir dir;
-        dir.write("children.json", R"([{"id":"b","name":"贝贝","gender":"女"},{"id":"a","name":"安安","gender":"男"},{"id":"c","name":"贝贝","gender":"男"}])");
+        dir.write("children.json", R"([{"id":"b","name":"贝贝","gender":"女","birthday":"2017-05-01"},)"
+                                   R"({"id":"a","name":"安安","gender":"男","birthday":"2015-01-01"},)"
+                                   R"({"id":"c","name":"贝贝","gender":"男","birthday":"2019-02-03"},)"
+                                   R"({"id":"d","name":"丁丁","gender":"男"},{"id":"e","name":"丁丁","gender":"女"}])");
         MainWindow window;
-        QCOMPARE(window.input_child_combo->count(), 3);
-        QCOMPARE(window.input_child_combo->itemText(0), QStringLiteral("贝贝"));
-        QCOMPARE(window.input_child_combo->itemText(1), QStringLiteral("安安"));
-        QCOMPARE(window.input_child_combo->itemText(2), QStringLiteral("贝贝"));
+        QCOMPARE(combo_entries(window.input_child_combo),
+                 (QStringList{QStringLiteral("贝贝（2017-05-01）"), QStringLiteral("安安"), QStringLiteral("贝贝（2019-02-03）"),
+                              QStringLiteral("丁丁（未填生日，第 1 个）"), QStringLiteral("丁丁（未填生日，第 2 个）")}));
         QCOMPARE(window.input_child_combo->currentIndex(), 0);
+        // The other two selectors list the same entries.
+        QCOMPARE(combo_entries(window.history_child_combo), combo_entries(window.input_child_combo));
+        QCOMPARE(combo_entries(window.analysis_child_combo), combo_entries(window.input_child_combo));
     }
 
     void choosing_a_child_here_refreshes_nothing()
@@ -314,23 +323,38 @@ private slots:
         QCOMPARE(window.tabs->currentIndex(), 3);
     }
 
-    void of_two_children_with_one_name_the_first_gets_the_record()
+    // Each entry stands for its own child: the record goes into the file of
+    // the child chosen, and the other one's file is left byte for byte.
+    void of_two_children_with_one_name_the_chosen_one_gets_the_record_data()
     {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("chosen_id");
+        QTest::addColumn<QString>("other_id");
+        QTest::newRow("the second 王小明") << 1 << "w2" << "w1";
+        QTest::newRow("the first 王小明") << 0 << "w1" << "w2";
+    }
+    void of_two_children_with_one_name_the_chosen_one_gets_the_record()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, chosen_id);
+        QFETCH(QString, other_id);
         TempDataDir dir;
-        const QByteArray registry = R"([{"id":"a","name":"同名","gender":"男"},{"id":"b","name":"同名","gender":"女"}])";
-        dir.write("children.json", registry);
+        dir.write("children.json", TWO_OF_ONE_NAME);
+        const QString other_file = QStringLiteral("records_%1.json").arg(other_id);
+        dir.write(other_file, RECORDS_A);
         MainWindow window;
         window.show();
         show_tab(window.tabs, 2);
-        choose(window.input_child_combo, 1);
-        QCOMPARE(window.input_child_combo->currentIndex(), 1);
+        QCOMPARE(combo_entries(window.input_child_combo), (QStringList{FIRST_OF_ONE_NAME, SECOND_OF_ONE_NAME}));
+        choose(window.input_child_combo, chosen);
+        QCOMPARE(window.input_child_combo->currentIndex(), chosen);
         freeze_clock("2026-03-10 15:20:30");
         const auto form = answer_record_form(type_new_record, Ending::submit);
         click(window.input_tab, QStringLiteral("📝 录入新记录"));
-        QCOMPARE(form->child_id, QStringLiteral("a"));
-        QCOMPARE(dir.read("records_a.json"), records_file({new_record()}));
-        QVERIFY(!dir.exists("records_b.json"));
-        QCOMPARE(dir.read("children.json"), registry);
+        QCOMPARE(form->child_id, chosen_id);
+        QCOMPARE(dir.read(QStringLiteral("records_%1.json").arg(chosen_id)), records_file({new_record()}));
+        QCOMPARE(dir.read(other_file), RECORDS_A);
+        QCOMPARE(dir.read("children.json"), TWO_OF_ONE_NAME);
     }
 
     void a_damaged_registry_is_reported_and_nothing_opens_or_is_written()

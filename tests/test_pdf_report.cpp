@@ -395,6 +395,29 @@ private slots:
         QVERIFY(pdf_text(pdf, pages).contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")));
     }
 
+    // Every page ends with whose report it is (the birthday tells two
+    // children of one name apart), its number and the disclaimer, in the
+    // foot of the page below all else.
+    void every_page_ends_with_the_child_and_the_disclaimer()
+    {
+        REQUIRE_POPPLER();
+        const GrowingChild child(17, 6.4);
+        const int pages = pdf_page_count(child.pdf);
+        QVERIFY(pages > 2);
+        // The printable page ends 12 mm above the paper's edge; its last
+        // 11 mm are the foot.
+        const QRectF foot(0, 297 - 12 - 11, 210, 11);
+        const QRectF above(0, 0, 210, foot.top());
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = QString(pdf_text_in(child.pdf, page, foot)).remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(text.startsWith(QStringLiteral("成长·出生日期2014-01-01·视力检查报告·生成于2026-12-24")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("第%1/%2页").arg(page).arg(pages)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("本报告仅供参考，不能代替医生的诊断。")), qPrintable(text));
+            const QString body = pdf_text_in(child.pdf, page, above);
+            QVERIFY2(!body.contains(QStringLiteral("生成于")) && !body.contains(QStringLiteral("页")), qPrintable(body));
+        }
+    }
+
     void notes_longer_than_a_page_are_printed_whole()
     {
         REQUIRE_POPPLER();

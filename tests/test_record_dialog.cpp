@@ -11,8 +11,11 @@
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
+#include "ui/plain_message_box.h"
+#include "ui/window_fit.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -244,6 +247,14 @@ private slots:
     void store_failure_keeps_the_dialog_and_its_input();
     void leaving_without_submitting_stores_nothing_data();
     void leaving_without_submitting_stores_nothing();
+    void enter_moves_on_as_tab_does_data();
+    void enter_moves_on_as_tab_does();
+    void submitted_by_a_click_space_or_ctrl_enter_data();
+    void submitted_by_a_click_space_or_ctrl_enter();
+    void leaving_a_changed_form_asks_first_data();
+    void leaving_a_changed_form_asks_first();
+    void an_untouched_form_closes_at_once_data();
+    void an_untouched_form_closes_at_once();
 
     void title_tells_new_from_edit_data();
     void title_tells_new_from_edit();
@@ -604,6 +615,8 @@ void TestRecordDialog::leaving_without_submitting_stores_nothing()
         }
         type_into(dialog.location_input, s("新地点"));
         *typed = dialog.location_input->text();
+        // Something was typed: the form asks before it lets that go.
+        PlainMessageBox::set_next_answer(QMessageBox::Yes);
         if (way == 0)
             QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
         else if (way == 1)
@@ -614,6 +627,259 @@ void TestRecordDialog::leaving_without_submitting_stores_nothing()
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(*typed, editing ? s("旧新地点") : s("新地点"));
     QCOMPARE(dir.read(RECORDS), file);
+    const QList<PlainMessageBox::Unshown> asked = PlainMessageBox::take_unshown();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.front().title, s("确认"));
+    QCOMPARE(asked.front().text, s("放弃填写的内容吗？"));
+}
+
+namespace {
+
+// The records file the leaving tests start from, with one record.
+const QByteArray ONE_RECORD = "[\n  {\n    \"location\": \"旧\",\n    \"id\": \"R1\"\n  }\n]";
+
+// A form over ONE_RECORD, for its record when `editing`, else a new one,
+// shown and active.
+struct OpenForm {
+    explicit OpenForm(bool editing)
+    {
+        dir.write(RECORDS, ONE_RECORD);
+        std::optional<Record> record;
+        if (editing)
+            record = RecordManager::get_records(CHILD).front();
+        dialog = std::make_unique<RecordDialog>(nullptr, CHILD, record);
+        dialog->show();
+        active = QTest::qWaitForWindowActive(dialog.get());
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<RecordDialog> dialog;
+    bool active = false;
+};
+
+// Leaves the form the way numbered `way`: 0 the cancel button, 1 Esc in
+// `field`, 2 closing the window.
+void leave(RecordDialog& dialog, int way, QWidget* field)
+{
+    if (way == 0)
+        QTest::mouseClick(button_with_text(&dialog, s("取消")), Qt::LeftButton);
+    else if (way == 1)
+        QTest::keyClick(field, Qt::Key_Escape);
+    else
+        dialog.close();
+}
+
+// A field as a person would name it: its placeholder, or its kind.
+QString described(const QWidget* widget)
+{
+    if (!widget)
+        return s("(none)");
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return s("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), line->placeholderText());
+    if (const auto* button = qobject_cast<const QPushButton*>(widget))
+        return s("button %1").arg(button->text());
+    return QLatin1String(widget->metaObject()->className());
+}
+
+// The fields the focus passes through from `start`, pressing `key` (with
+// `modifiers`) until it reaches `last` or has been pressed `most` times.
+QList<const QWidget*> focus_walk(RecordDialog& dialog, QWidget* start, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                 const QWidget* last, int most)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QList<const QWidget*> walk{QApplication::focusWidget()};
+    for (int pressed = 0; pressed < most && QApplication::focusWidget() != last && dialog.isVisible(); ++pressed) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        walk << QApplication::focusWidget();
+    }
+    return walk;
+}
+
+QStringList described(const QList<const QWidget*>& widgets)
+{
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names << described(widget);
+    return names;
+}
+
+} // namespace
+
+// Enter in any field goes on to the next one in the Tab order and stores
+// nothing, up to the notes, where it starts a new line as it always did.
+void TestRecordDialog::enter_moves_on_as_tab_does_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestRecordDialog::enter_moves_on_as_tab_does()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TempDataDir dir;
+    RecordDialog dialog(nullptr, CHILD);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    type_into(dialog.naked_right, s("4.6"));
+
+    const auto box = ModalAnswerer::watch_next_modal();
+    const QList<const QWidget*> by_tab =
+        focus_walk(dialog, dialog.date_input, Qt::Key_Tab, Qt::NoModifier, dialog.notes_input, 60);
+    QCOMPARE(by_tab.constLast(), dialog.notes_input);
+    // Field by field: Tab also steps through the parts of a date or a time.
+    QList<const QWidget*> fields;
+    for (const QWidget* field : by_tab) {
+        if (fields.isEmpty() || fields.constLast() != field)
+            fields << field;
+    }
+    const QList<const QWidget*> by_enter = focus_walk(dialog, dialog.date_input, Qt::Key(key),
+                                                      Qt::KeyboardModifiers(modifiers), dialog.notes_input, 60);
+    QCOMPARE(described(by_enter), described(fields));
+    QCOMPARE(by_enter, fields);
+    const QList<const QWidget*> first_fields{dialog.date_input, dialog.time_input, dialog.location_input,
+                                             dialog.doctor_input, dialog.record_tabs->tabBar(), dialog.correction_combo,
+                                             dialog.naked_right, dialog.naked_left};
+    QCOMPARE(by_enter.mid(0, 8), first_fields);
+    // In the notes Enter starts a new line; the form stays open all along.
+    QTest::keyClick(dialog.notes_input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(dialog.notes_input->toPlainText(), s("\n"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!box->shown);
+    QVERIFY(!dir.exists(RECORDS));
+    // No button waits for Enter.
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+}
+
+// 提交 by the mouse, by Space on the button, or by Ctrl+Enter in any field.
+void TestRecordDialog::submitted_by_a_click_space_or_ctrl_enter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click") << s("click");
+    QTest::newRow("Space on the button") << s("space");
+    QTest::newRow("Ctrl+Return in a field") << s("ctrl return");
+    QTest::newRow("Ctrl+Enter on the keypad in the date") << s("ctrl keypad");
+    QTest::newRow("Ctrl+Return in the notes") << s("ctrl notes");
+}
+
+void TestRecordDialog::submitted_by_a_click_space_or_ctrl_enter()
+{
+    QFETCH(QString, how);
+    TempDataDir dir;
+    freeze_clock(OPENING_MOMENT);
+    RecordDialog dialog(nullptr, CHILD);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    type_into(dialog.naked_right, s("4.6"));
+
+    const Boxes boxes = answer_boxes();
+    QPushButton* submit_button = button_with_text(&dialog, s("提交"));
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(submit_button, Qt::LeftButton);
+    } else if (how == QLatin1String("space")) {
+        submit_button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(submit_button, Qt::Key_Space);
+    } else if (how == QLatin1String("ctrl return")) {
+        QTest::keyClick(dialog.naked_right, Qt::Key_Return, Qt::ControlModifier);
+    } else if (how == QLatin1String("ctrl keypad")) {
+        dialog.date_input->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.date_input, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    } else {
+        dialog.notes_input->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.notes_input, Qt::Key_Return, Qt::ControlModifier);
+    }
+    QCOMPARE(after_first(boxes).title, SENTINEL);
+    QCOMPARE(boxes.first->title, s("成功"));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dir.read(RECORDS), records_file({form_record({{"date", OPENED_DATE}, {"time", OPENED_TIME},
+                                                           {"naked_right", s("4.6")}, {"id", s("20300615235958")}})}));
+}
+
+// 取消, Esc or closing the window on a changed form asks first; only Yes
+// lets what was typed go. The box's default and Esc keep the form.
+void TestRecordDialog::leaving_a_changed_form_asks_first_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("answer"); // a button, or a key pressed in the box
+    QTest::addColumn<bool>("left");
+    QTest::newRow("cancel button, Yes") << 0 << false << int(QMessageBox::Yes) << true;
+    QTest::newRow("cancel button, No") << 0 << false << int(QMessageBox::No) << false;
+    QTest::newRow("cancel button, Enter in the box") << 0 << true << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc, Esc in the box") << 1 << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc, Yes") << 1 << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("window closed, No") << 2 << true << int(QMessageBox::No) << false;
+    QTest::newRow("window closed, box closed") << 2 << false << int(QMessageBox::NoButton) << false;
+}
+
+void TestRecordDialog::leaving_a_changed_form_asks_first()
+{
+    QFETCH(int, way);
+    QFETCH(bool, editing);
+    QFETCH(int, answer);
+    QFETCH(bool, left);
+    const OpenForm form(editing);
+    QVERIFY(form.active);
+    RecordDialog& dialog = *form.dialog;
+    type_into(dialog.location_input, s("新地点"));
+    const QString typed = dialog.location_input->text();
+
+    const bool by_key = answer == Qt::Key_Return || answer == Qt::Key_Escape;
+    const auto box = by_key ? ModalAnswerer::press_key_in_box(Qt::Key(answer))
+                            : ModalAnswerer::answer_box(QMessageBox::StandardButton(answer));
+    leave(dialog, way, dialog.location_input);
+    QVERIFY(box->shown);
+    QCOMPARE(box->title, s("确认"));
+    QCOMPARE(box->text, s("放弃填写的内容吗？"));
+    QCOMPARE(box->icon, QMessageBox::Question);
+    QCOMPARE(box->buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box->default_button, QMessageBox::No);
+    QCOMPARE(box->escape_button, QMessageBox::No);
+    QCOMPARE(dialog.isVisible(), !left);
+    if (left)
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    else
+        QCOMPARE(dialog.location_input->text(), typed);
+    QCOMPARE(form.dir.read(RECORDS), ONE_RECORD);
+}
+
+// A form nothing was changed in closes at once, whichever way it is left,
+// also after a field was typed into and put back as it was.
+void TestRecordDialog::an_untouched_form_closes_at_once_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("typed_back");
+    QTest::newRow("cancel button, new") << 0 << false << false;
+    QTest::newRow("cancel button, edit") << 0 << true << false;
+    QTest::newRow("Esc, new, typed and put back") << 1 << false << true;
+    QTest::newRow("window closed, edit, typed and put back") << 2 << true << true;
+}
+
+void TestRecordDialog::an_untouched_form_closes_at_once()
+{
+    QFETCH(int, way);
+    QFETCH(bool, editing);
+    QFETCH(bool, typed_back);
+    const OpenForm form(editing);
+    QVERIFY(form.active);
+    RecordDialog& dialog = *form.dialog;
+    if (typed_back) {
+        type_into(dialog.naked_left, s("5"));
+        QTest::keyClick(dialog.naked_left, Qt::Key_Backspace);
+    }
+    QVERIFY(!dialog.changed());
+
+    const auto box = ModalAnswerer::watch_next_modal();
+    leave(dialog, way, dialog.naked_left);
+    QVERIFY2(!box->shown, qPrintable(box->title));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(form.dir.read(RECORDS), ONE_RECORD);
 }
 
 void TestRecordDialog::title_tells_new_from_edit_data()
@@ -639,6 +905,10 @@ void TestRecordDialog::width_is_fixed_and_height_bounded()
 {
     TempDataDir dir;
     RecordDialog dialog(nullptr, CHILD);
+    // As on a 1366×768 screen, where the form's sizes fit; the offscreen
+    // screen of the tests, 800×600 with a frame, is a little too low
+    // (test_scaling fits the form to small screens).
+    WindowFit::fit(dialog, QRect(0, 0, 1366, 768));
     QCOMPARE(dialog.minimumSize(), QSize(650, 600));
     QCOMPARE(dialog.maximumSize(), QSize(650, 800));
     dialog.show();

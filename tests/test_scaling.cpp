@@ -4,21 +4,31 @@
 // runs this suite at several QT_SCALE_FACTORs and once with none.
 #include "app/display_scaling.h"
 #include "app/main_window.h"
-#include "app/window_fit.h"
+#include "ui/window_fit.h"
 #include "chart/chart_widget.h"
+#include "dialogs/record_dialog.h"
 #include "growth_view/age_chart.h"
 #include "report/age_chart_widget.h"
+#include "report/growth_report_dialog.h"
+#include "store/record_manager.h"
 #include "support/seams.h"
 #include "support/temp_data_dir.h"
+#include "support/widget_lookup.h"
 #include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -185,6 +195,72 @@ private slots:
             QVERIFY(window.width() >= available.width() - 1 || window.height() >= available.height() - 60);
         // The whole window reaches the screen at the device pixel ratio.
         QCOMPARE(shown.size(), window.size() * ratio());
+    }
+
+    // The record form and the growth report, opened over the main window on
+    // this screen (800×600 device pixels, so 533×400 at 150 % and 400×300 at
+    // 200 %): wholly on the screen, the content scrolling where the window
+    // is smaller than it, and every button in reach of the mouse.
+    void dialogs_open_within_the_screen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("button"); // the one that closes it
+        QTest::newRow("record form") << QStringLiteral("record") << QStringLiteral("取消");
+        QTest::newRow("record form, editing") << QStringLiteral("edit") << QStringLiteral("取消");
+        QTest::newRow("growth report") << QStringLiteral("report") << QStringLiteral("关闭");
+    }
+    void dialogs_open_within_the_screen()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, button);
+        TempDataDir dir;
+        dir.write("children.json", R"([{"id":"a","name":"安安","gender":"男","birthday":"2016-03-15"}])");
+        dir.write("records_a.json", R"([{"date":"2024-01-05","naked_right":"4.8","axl_right":"23.10","id":"1"},)"
+                                    R"({"date":"2023-01-05","naked_right":"4.9","axl_right":"23.00","id":"2"}])");
+        MainWindow window;
+        WindowFit::place(window, WindowFit::available_area(window));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        std::unique_ptr<QDialog> shown;
+        QSize specified;
+        if (dialog == QLatin1String("report")) {
+            shown = std::make_unique<GrowthReportDialog>(&window, QStringLiteral("a"));
+            specified = QSize(900, 600);
+        } else {
+            std::optional<Record> record;
+            if (dialog == QLatin1String("edit"))
+                record = RecordManager::get_records(QStringLiteral("a")).front();
+            shown = std::make_unique<RecordDialog>(&window, QStringLiteral("a"), record);
+            specified = QSize(650, 600);
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const QRect available = shown->screen()->availableGeometry();
+        const QRect frame = shown->frameGeometry();
+        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3×%4 on %5×%6")
+                                                            .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                            .arg(frame.height()).arg(available.width())
+                                                            .arg(available.height())));
+        // The sizes it was made with, as far as they fit.
+        const QSize room = available.size() - (frame.size() - shown->size());
+        QCOMPARE(shown->minimumSize(), specified.boundedTo(room));
+        auto* scroll = shown->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        if (shown->height() < specified.height())
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Every button below the content lies wholly in view.
+        for (QPushButton* below : shown->findChildren<QPushButton*>()) {
+            if (scroll->isAncestorOf(below) || !below->isVisible())
+                continue;
+            const QRect in_dialog(below->mapTo(shown.get(), QPoint(0, 0)), below->size());
+            QVERIFY2(shown->rect().contains(in_dialog), qPrintable(below->text()));
+            QCOMPARE(below->visibleRegion().boundingRect(), below->rect());
+        }
+        QPushButton* closing = button_with_text(shown.get(), button);
+        QVERIFY(closing);
+        QTest::mouseClick(closing, Qt::LeftButton);
+        QTRY_VERIFY(!shown->isVisible());
     }
 
     void point_and_pixel_sized_texts_grow_alike()

@@ -105,6 +105,17 @@ QString pdf_text(const QString& pdf, int page)
     return poppler(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
 }
 
+QString pdf_text_in(const QString& pdf, int page, const QRectF& millimetres)
+{
+    // At 72 dots per inch pdftotext's crop box is in points.
+    const auto points = [](qreal mm) { return QString::number(qRound(mm * 72 / 25.4)); };
+    return poppler(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                    QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"), points(millimetres.x()),
+                    QStringLiteral("-y"), points(millimetres.y()), QStringLiteral("-W"), points(millimetres.width()),
+                    QStringLiteral("-H"), points(millimetres.height()), pdf, QStringLiteral("-")});
+}
+
 int pdf_page_count(const QString& pdf)
 {
     for (const QString& line : poppler(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ QString poppler(const QString& tool, const QStringList& arguments);
 
 // The text of the whole file, or of page `page` (from 1) alone.
 QString pdf_text(const QString& pdf, int page = 0);
+
+// The text of page `page` (from 1) within `millimetres`, measured from the
+// page's top left corner.
+QString pdf_text_in(const QString& pdf, int page, const QRectF& millimetres);
 
 // Page `page` (from 1) drawn at `dpi` dots per inch; a null image when that fails.
 QImage pdf_page_image(const QString& pdf, int page, int dpi);

@@ -2,6 +2,7 @@
 
 #include "dialogs/record_dialog.h"
 #include "support/widget_lookup.h"
+#include "ui/plain_message_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,17 +22,28 @@ std::shared_ptr<SeenForm> answer_record_form(const std::function<void(RecordDial
         seen->child_id = dialog->child_id;
         seen->active = QTest::qWaitForWindowActive(dialog);
         fill(dialog);
+        // A form left with something typed asks first; the answer lets it go.
+        const auto agree_to_discard = [dialog]() {
+            if (dialog->changed())
+                PlainMessageBox::set_next_answer(QMessageBox::Yes);
+        };
         if (ending == Ending::submit || ending == Ending::submit_then_cancel) {
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("提交")), Qt::LeftButton);
             seen->open_after_submit = dialog->isVisible();
             seen->naked_right_after_submit = dialog->naked_right->text();
-            if (seen->open_after_submit && ending == Ending::submit)
+            if (seen->open_after_submit && ending == Ending::submit) {
+                agree_to_discard();
                 dialog->reject();
+            }
         }
-        if (ending == Ending::cancel || ending == Ending::submit_then_cancel)
+        if (ending == Ending::cancel || ending == Ending::submit_then_cancel) {
+            agree_to_discard();
             QTest::mouseClick(button_with_text(dialog, QStringLiteral("取消")), Qt::LeftButton);
-        if (ending == Ending::close)
+        }
+        if (ending == Ending::close) {
+            agree_to_discard();
             dialog->close();
+        }
     });
     if (ending == Ending::submit || ending == Ending::submit_then_cancel)
         seen->box = ModalAnswerer::answer_box(QMessageBox::Ok);

@@ -35,5 +35,6 @@ void add_unsaved_ending_rows();
 // window `fill` types into it; then it is submitted (and the box that follows
 // answered with OK), cancelled, closed, or submitted and then cancelled. A
 // form that a plain submit leaves open is rejected, so that a failing test
-// does not wait for ever.
+// does not wait for ever. A changed form left unsaved asks whether what was
+// typed may go: that question is answered Yes without being shown.
 std::shared_ptr<SeenForm> answer_record_form(const std::function<void(RecordDialog*)>& fill, Ending ending);
