@@ -132,7 +132,8 @@ if("kelvaro_store" IN_LIST chart_reach)
 endif()
 # What paints pages or computes and exports figures must not pull widgets
 # in: a PDF is made with QtGui alone.
-foreach(plain kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_export kelvaro_backup kelvaro_import kelvaro_printout)
+foreach(plain kelvaro_store kelvaro_compute kelvaro_child_list kelvaro_growth_view kelvaro_export kelvaro_backup
+              kelvaro_import kelvaro_printout)
   reach(${plain} plain_reach)
   foreach(widgets Qt5::Widgets Qt5::PrintSupport)
     if(widgets IN_LIST plain_reach)
