@@ -86,7 +86,7 @@ void ImportActions::import_file(QWidget* parent, const QString& path, const QStr
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    QString saved;
+    Restore::Done swapped;
     ImportDataSet::Result result;
     try {
         ImportProgress progress(parent, QStringLiteral("正在准备导入的数据……"), static_cast<int>(dialog.plan().rows().size()));
@@ -94,16 +94,23 @@ void ImportActions::import_file(QWidget* parent, const QString& path, const QStr
         if (result.files.empty())
             return; // cancelled: nothing was written
         const BusyCursor busy;
-        saved = ImportSwap::run(result.files, data.files(), DATA_DIR);
+        swapped = ImportSwap::run(result.files, data.files(), DATA_DIR);
     } catch (const StoreError& error) {
         reload();
         PlainMessageBox::critical(parent, error.description());
         return;
     }
     reload();
-    QString done = QStringLiteral("导入完成\n\n新增 %1 条记录").arg(result.records);
+    QString what = QStringLiteral("新增 %1 条记录").arg(result.records);
     if (!result.new_children.isEmpty())
-        done += QStringLiteral("，新建了孩子：%1").arg(result.new_children.join(QStringLiteral("、")));
-    done += QStringLiteral("。\n\n导入前的数据已备份到：\n%1").arg(shown_path(saved));
-    PlainMessageBox::information(parent, done);
+        what += QStringLiteral("，新建了孩子：%1").arg(result.new_children.join(QStringLiteral("、")));
+    if (!swapped.journal_left.isEmpty()) {
+        // The data is imported, but a swap is done only when its journal is
+        // gone: the parent must know the file is still there.
+        PlainMessageBox::critical(parent, QStringLiteral("数据已经导入（%1），导入前的数据已备份到：\n%2\n\n但是%3")
+                                              .arg(what, shown_path(swapped.pre_restore), swapped.journal_left));
+        return;
+    }
+    PlainMessageBox::information(parent, QStringLiteral("导入完成\n\n%1。\n\n导入前的数据已备份到：\n%2")
+                                             .arg(what, shown_path(swapped.pre_restore)));
 }

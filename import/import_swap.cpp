@@ -1,7 +1,6 @@
 #include "import/import_swap.h"
 
 #include "backup/backup_writer.h"
-#include "backup/restore.h"
 #include "backup/restore_journal.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
@@ -36,7 +35,8 @@ QString first_difference(const std::vector<DataFile>& now, const std::vector<Dat
 
 } // namespace
 
-QString ImportSwap::run(const std::vector<DataFile>& files, const std::vector<DataFile>& as_read, const QString& data_dir)
+Restore::Done ImportSwap::run(const std::vector<DataFile>& files, const std::vector<DataFile>& as_read,
+                              const QString& data_dir)
 {
     // Another program may have saved since the import read the folder: its
     // work would be lost under data made from the older files.
@@ -51,9 +51,11 @@ QString ImportSwap::run(const std::vector<DataFile>& files, const std::vector<Da
         throw StoreError(QStringLiteral("没有导入任何数据：无法在数据文件夹旁边准备导入的数据。\n") + error.description());
     }
     try {
-        const QString saved = Restore::run(files, staging, data_dir, QStringList(), PRE_IMPORT_SUFFIX);
+        const Restore::Done done = Restore::run(files, staging, data_dir, QStringList(), PRE_IMPORT_SUFFIX);
+        // A journal left behind is marked done or set aside by now: nothing
+        // will read the staged files again.
         QDir(staging).removeRecursively();
-        return saved;
+        return done;
     } catch (const StoreError&) {
         // While a journal names it, the next start needs it to finish.
         if (!QFileInfo::exists(RestoreJournal::path_for(data_dir)))

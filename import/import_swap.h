@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/data_files.h"
+#include "backup/restore.h"
 
 #include <QString>
 
@@ -19,7 +20,9 @@ public:
 
     // `files` were made from `as_read`, the data files as the import read
     // them; when the folder holds anything else by now, nothing is changed.
-    // Returns the path of the pre-import backup. A StoreError saying what
+    // Returns the pre-import backup's path, and what became of a journal that
+    // could not be removed, as the restore does. A StoreError saying what
     // failed and what the data holds then.
-    static QString run(const std::vector<DataFile>& files, const std::vector<DataFile>& as_read, const QString& data_dir);
+    static Restore::Done run(const std::vector<DataFile>& files, const std::vector<DataFile>& as_read,
+                             const QString& data_dir);
 };

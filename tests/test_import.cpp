@@ -702,12 +702,14 @@ private slots:
             swap.start(QStringLiteral(KELVARO_IMPORT_SWAP_RUN), {dir.data(), files.path()});
             QVERIFY(swap.waitForFinished(60000));
             finished = swap.exitStatus() == QProcess::NormalExit;
+            QString recovered;
             if (finished) {
                 QCOMPARE(swap.exitCode(), 0);
             } else {
                 ++kills;
                 const RestoreRecovery::Result result = RestoreRecovery::finish(dir.data());
                 QVERIFY2(result.outcome != RestoreRecovery::Outcome::failed, qPrintable(result.message));
+                recovered = result.message;
             }
             const std::vector<DataFile> now = DataFiles::read_all(dir.data());
             const auto same = [&now](const std::vector<DataFile>& files_of) {
@@ -722,7 +724,11 @@ private slots:
             std::vector<DataFile> sorted_after = after;
             std::sort(sorted_after.begin() + 1, sorted_after.end(),
                       [](const DataFile& a, const DataFile& b) { return a.name < b.name; });
-            QVERIFY2(same(before) || same(sorted_after), qPrintable(QStringLiteral("step %1").arg(step)));
+            QString names;
+            for (const DataFile& file : now)
+                names += file.name + QLatin1Char(' ');
+            QVERIFY2(same(before) || same(sorted_after),
+                     qPrintable(QStringLiteral("step %1: %2; %3").arg(step).arg(names, recovered)));
             QVERIFY(!finished || same(sorted_after));
         }
         QVERIFY(finished);
