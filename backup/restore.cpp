@@ -11,6 +11,19 @@
 #include <QFileInfo>
 
 const QString Restore::PRE_RESTORE_SUFFIX = QStringLiteral("-恢复前");
+const QString Restore::PRE_IMPORT_SUFFIX = QStringLiteral("-导入前");
+const QString Restore::STAGING_SUFFIX = QStringLiteral("-导入暂存");
+
+bool Restore::is_import(const QString& pre_restore)
+{
+    return QFileInfo(pre_restore).fileName().endsWith(PRE_IMPORT_SUFFIX);
+}
+
+void Restore::remove_staging(const QString& staging)
+{
+    if (!staging.isEmpty() && QFileInfo(staging).fileName().endsWith(STAGING_SUFFIX))
+        QDir(staging).removeRecursively();
+}
 
 namespace {
 

@@ -17,7 +17,15 @@
 // journal is gone.
 class Restore {
 public:
-    static const QString PRE_RESTORE_SUFFIX;
+    static const QString PRE_RESTORE_SUFFIX; // "-恢复前"
+    // An import goes through the same path: its new data staged in a backup
+    // folder of its own beside the data folder, the data before it backed up.
+    static const QString PRE_IMPORT_SUFFIX; // "-导入前"
+    static const QString STAGING_SUFFIX;    // "-导入暂存"
+    // Whether a pre-restore backup's path is an import's.
+    static bool is_import(const QString& pre_restore);
+    // Removes an import's staging folder (only one named so).
+    static void remove_staging(const QString& staging);
 
     struct Done {
         // The pre-restore backup.

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-const QString ImportSwap::PRE_IMPORT_SUFFIX = QStringLiteral("-导入前");
-const QString ImportSwap::STAGING_SUFFIX = QStringLiteral("-导入暂存");
 
 namespace {
 
@@ -46,20 +44,20 @@ Restore::Done ImportSwap::run(const std::vector<DataFile>& files, const std::vec
                              .arg(shown_path(QDir(data_dir).filePath(changed))));
     QString staging;
     try {
-        staging = BackupWriter::write(files, Restore::pre_restore_parent(data_dir), STAGING_SUFFIX);
+        staging = BackupWriter::write(files, Restore::pre_restore_parent(data_dir), Restore::STAGING_SUFFIX);
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有导入任何数据：无法在数据文件夹旁边准备导入的数据。\n") + error.description());
     }
     try {
-        const Restore::Done done = Restore::run(files, staging, data_dir, QStringList(), PRE_IMPORT_SUFFIX);
+        const Restore::Done done = Restore::run(files, staging, data_dir, QStringList(), Restore::PRE_IMPORT_SUFFIX);
         // A journal left behind is marked done or set aside by now: nothing
         // will read the staged files again.
-        QDir(staging).removeRecursively();
+        Restore::remove_staging(staging);
         return done;
     } catch (const StoreError&) {
         // While a journal names it, the next start needs it to finish.
         if (!QFileInfo::exists(RestoreJournal::path_for(data_dir)))
-            QDir(staging).removeRecursively();
+            Restore::remove_staging(staging);
         throw;
     }
 }

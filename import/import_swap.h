@@ -15,9 +15,6 @@
 // next start says which. The staging folder goes once the swap is done.
 class ImportSwap {
 public:
-    static const QString PRE_IMPORT_SUFFIX; // "-导入前"
-    static const QString STAGING_SUFFIX;    // "-导入暂存"
-
     // `files` were made from `as_read`, the data files as the import read
     // them; when the folder holds anything else by now, nothing is changed.
     // Returns the pre-import backup's path, and what became of a journal that

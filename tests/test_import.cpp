@@ -710,6 +710,14 @@ private slots:
                 const RestoreRecovery::Result result = RestoreRecovery::finish(dir.data());
                 QVERIFY2(result.outcome != RestoreRecovery::Outcome::failed, qPrintable(result.message));
                 recovered = result.message;
+                if (result.outcome != RestoreRecovery::Outcome::nothing_to_do) {
+                    // The start says it was an import, and what the data is now.
+                    QVERIFY2(recovered.startsWith(QStringLiteral("上次导入记录时")), qPrintable(recovered));
+                    QVERIFY2(recovered.contains(QStringLiteral("把导入做完")) || recovered.contains(QStringLiteral("导入之前")),
+                             qPrintable(recovered));
+                    for (const QString& folder : dir.folders_beside_data())
+                        QVERIFY2(!folder.endsWith(QStringLiteral("-导入暂存")), qPrintable(folder));
+                }
             }
             const std::vector<DataFile> now = DataFiles::read_all(dir.data());
             const auto same = [&now](const std::vector<DataFile>& files_of) {
