@@ -39,7 +39,7 @@ std::vector<DataSummary::ChildCount> DataSummary::of(const std::vector<DataFile>
         } catch (const StoreError&) {
             count.records_damaged = true;
         }
-        const QString care_name = QStringLiteral("care_") + id + QStringLiteral(".json");
+        const QString care_name = CareManager::care_file_name(id);
         const DataFile* care = DataFiles::is_data_file_name(care_name) ? find_file(files, care_name) : nullptr;
         try {
             if (care)

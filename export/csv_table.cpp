@@ -54,9 +54,24 @@ QString row(const QStringList& cells)
 
 } // namespace
 
+const QString CsvTable::CHILD_NAME_CAPTION = QStringLiteral("孩子姓名");
+const QString CsvTable::CHILD_ID_CAPTION = QStringLiteral("孩子编号");
+const QString CsvTable::GENDER_CAPTION = QStringLiteral("性别");
+const QString CsvTable::BIRTHDAY_CAPTION = QStringLiteral("出生日期");
+const QString CsvTable::CHILD_NOTE_CAPTION = QStringLiteral("孩子备注");
+const QString CsvTable::CYCLOPLEGIA_CAPTION = QStringLiteral("散瞳验光");
+
+bool CsvTable::needs_apostrophe(const QString& text)
+{
+    int start = 0;
+    while (start < text.size() && text[start] == QLatin1Char('\''))
+        ++start;
+    return looks_like_formula(start == 0 ? text : text.mid(start));
+}
+
 QString CsvTable::cell(const QString& text)
 {
-    return quoted(looks_like_formula(text) ? QLatin1Char('\'') + text : text);
+    return quoted(needs_apostrophe(text) ? QLatin1Char('\'') + text : text);
 }
 
 QString CsvTable::id_cell(const QString& id)
@@ -77,24 +92,28 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 {
     QStringList keys = RecordCaptions::stored_keys();
     keys.removeAll(RECORD_ID);
-    QStringList header{QStringLiteral("孩子姓名")};
+    QStringList header{CHILD_NAME_CAPTION};
     for (const QString& key : keys)
         header.append(RecordCaptions::caption(key));
-    // The mark is kept in the care file, beside the record; the two ids stay last.
-    header << QStringLiteral("散瞳验光") << RecordCaptions::caption(RECORD_ID) << QStringLiteral("孩子编号");
+    // The mark is kept in the care file, beside the record.
+    header << CYCLOPLEGIA_CAPTION << RecordCaptions::caption(RECORD_ID) << CHILD_ID_CAPTION << GENDER_CAPTION
+           << BIRTHDAY_CAPTION << CHILD_NOTE_CAPTION;
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
         const QString name = entry.child.text_or("name", QString());
         const QString child_id = id_cell(entry.child.text_or("id", QString()));
         const QHash<QString, Cycloplegia> marks = entry.care.marks();
+        const QStringList about_child{cell(entry.child.text_or("gender", QString())),
+                                      cell(entry.child.text_or("birthday", QString())),
+                                      cell(entry.child.text_or("note", QString()))};
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
             const QString record_id = record.text_or("id", QString());
             written << cell(cycloplegia_text(marks.value(record_id, Cycloplegia::unrecorded))) << id_cell(record_id)
-                    << child_id;
+                    << child_id << about_child;
             text += line(written);
         }
     }

@@ -141,7 +141,12 @@ QString CareManager::care_path(const QString& child_id)
     if (!child_id_can_name_a_file(child_id))
         throw StoreError(QStringLiteral("孩子编号 “%1” 不能用作文件名，无法确定其治疗记录文件（%2）")
                              .arg(child_id, shown_path(DATA_DIR)));
-    return QDir(DATA_DIR).filePath(QStringLiteral("care_") + child_id + QStringLiteral(".json"));
+    return QDir(DATA_DIR).filePath(care_file_name(child_id));
+}
+
+QString CareManager::care_file_name(const QString& child_id)
+{
+    return QStringLiteral("care_") + child_id + QStringLiteral(".json");
 }
 
 ChildCare CareManager::get_care(const QString& child_id)

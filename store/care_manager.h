@@ -21,6 +21,8 @@ public:
     // The care file of a child. Refuses an id that would name anything but a
     // plain file directly in the data directory, as the records file does.
     static QString care_path(const QString& child_id);
+    // Its name within the data directory: care_<id>.json.
+    static QString care_file_name(const QString& child_id);
 
     static ChildCare get_care(const QString& child_id);
     static void save_care(const QString& child_id, const ChildCare& care);
