@@ -1,8 +1,9 @@
 #include "compute/exam_order.h"
 
-#include "compute/stored_date.h"
+#include "store/stored_date.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ Key key_of(const Record& record)
 {
     Key key;
     key.date = stored_date(record.text_or("date", QString()));
-    key.minute = stored_minute_of_day(record.text_or("time", QString())).value_or(-1);
+    const QTime time = stored_time(record.text_or("time", QString()));
+    key.minute = time.isValid() ? time.hour() * 60 + time.minute() : -1;
     return key;
 }
 

@@ -2,7 +2,7 @@
 
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
-#include "compute/stored_date.h"
+#include "store/stored_date.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "compute/growth_text.h"
 
 #include "compute/decimal_number.h"
-#include "compute/stored_date.h"
 #include "store/date_formats.h"
+#include "store/stored_date.h"
 
 #include <QLocale>
 
