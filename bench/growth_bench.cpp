@@ -24,7 +24,7 @@ std::vector<Record> records()
 {
     std::vector<Record> all;
     for (int i = 0; i < RECORDS; ++i)
-        all.push_back(stored_object_of(BenchData::record(0, i, RECORDS)));
+        all.push_back(stored_object_of<Record>(BenchData::record(0, i, RECORDS)));
     return all;
 }
 

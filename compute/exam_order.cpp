@@ -1,7 +1,5 @@
 #include "compute/exam_order.h"
 
-#include "store/stored_date.h"
-
 #include <QDate>
 #include <QTime>
 
@@ -17,8 +15,8 @@ struct Key {
 Key key_of(const Record& record)
 {
     Key key;
-    key.date = stored_date(record.text_or("date", QString()));
-    const QTime time = stored_time(record.text_or("time", QString()));
+    key.date = record.date();
+    const QTime time = record.time();
     key.minute = time.isValid() ? time.hour() * 60 + time.minute() : -1;
     return key;
 }

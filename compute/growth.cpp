@@ -62,8 +62,8 @@ double years_between(const QDate& from, const QDate& to)
 GrowthExam exam_of(const Record& record, const QDate& birthday)
 {
     GrowthExam exam;
-    exam.date_text = record.text_or("date", QString());
-    exam.date = parsed_date(record.text("date"));
+    exam.date_text = record.date_text();
+    exam.date = record.date();
     exam.before_birthday = exam.date.isValid() && birthday.isValid() && exam.date < birthday;
     exam.age = completed_age(birthday, exam.date);
     exam.age_years = age_in_years(birthday, exam.date);

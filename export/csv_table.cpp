@@ -84,13 +84,13 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
-        const QString name = entry.child.text_or("name", QString());
-        const QString child_id = id_cell(entry.child.text_or("id", QString()));
+        const QString name = entry.child.name();
+        const QString child_id = id_cell(entry.child.id());
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
-            written << id_cell(record.text_or("id", QString())) << child_id;
+            written << id_cell(record.id()) << child_id;
             text += line(written);
         }
     }

@@ -84,12 +84,12 @@ QString ChildManager::registry_path()
 
 std::vector<Child> ChildManager::get_children()
 {
-    return stored_objects_of(read_registry());
+    return stored_objects_of<Child>(read_registry());
 }
 
 std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
 {
-    return stored_objects_of(JsonFile::parse_array(content, path, check_child));
+    return stored_objects_of<Child>(JsonFile::parse_array(content, path, check_child));
 }
 
 void ChildManager::save_children(const std::vector<Child>& children)
@@ -109,7 +109,7 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
     Json child = make_child(id, name, gender, birthday, note);
     registry.push_back(child);
     JsonFile::write_array(registry_path(), registry);
-    return stored_object_of(std::move(child));
+    return stored_object_of<Child>(std::move(child));
 }
 
 void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,
