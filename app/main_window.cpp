@@ -168,6 +168,10 @@ void MainWindow::update_last_record()
     }
 
     // The first of the greatest dates wins; the time of day plays no part.
+    // The dates are compared as the texts they are, as the summary has always
+    // compared them, and never read as days (stored_date): an unreadable date
+    // such as "2024-2-3" stands among the others by its characters, and a
+    // missing one comes after every other.
     const auto latest = std::min_element(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.date > b.date;
     });

@@ -31,7 +31,7 @@ std::vector<Record> records()
 void growth_ours(benchmark::State& state)
 {
     const std::vector<Record> all = records();
-    const std::optional<QString> birthday = QStringLiteral("2010-01-01");
+    const QDate birthday(2010, 1, 1);
     for (auto _ : state) {
         const GrowthReport report = growth_report(birthday, all, QDate(2030, 1, 1));
         benchmark::DoNotOptimize(report.exams.data());

@@ -2,7 +2,6 @@
 
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
-#include "store/stored_date.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +39,6 @@ constexpr double REFERENCE_B = 6.912471;
 constexpr double REFERENCE_K = 0.3322147;
 
 const char* const EYE_SUFFIX[] = {"_right", "_left"};
-
-QDate parsed_date(const std::optional<QString>& text)
-{
-    return text ? stored_date(*text) : QDate();
-}
 
 // A value that is missing, empty, unreadable, not finite or beyond a million
 // takes part in no computation (exact_figure.h).
@@ -251,10 +245,8 @@ Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, co
     return assessment;
 }
 
-GrowthReport growth_report(const std::optional<QString>& birthday_text, const std::vector<Record>& records,
-                           const QDate& today)
+GrowthReport growth_report(const QDate& birthday, const std::vector<Record>& records, const QDate& today)
 {
-    const QDate birthday = parsed_date(birthday_text);
     GrowthReport report;
     report.exams = ordered_exams(records, birthday);
     for (std::size_t i = 0; i < report.exams.size(); ++i) {

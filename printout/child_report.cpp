@@ -118,9 +118,8 @@ void add_header(ReportSheet& sheet, const ChildReport::Input& input)
     };
     line(QStringLiteral("姓名"), input.child.name());
     line(QStringLiteral("性别"), input.child.gender());
-    const QString birthday = input.child.birthday_text();
-    line(QStringLiteral("出生日期"), birthday);
-    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
+    line(QStringLiteral("出生日期"), input.child.birthday_text());
+    const auto age = completed_age(input.child.birthday(), input.made);
     if (age)
         line(QStringLiteral("年龄"), age_text(age));
     line(QStringLiteral("备注"), input.child.note());
@@ -250,7 +249,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     if (!found)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
     input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
-    input.growth = growth_report(input.child.text("birthday"), input.records, made);
+    input.growth = growth_report(input.child.birthday(), input.records, made);
     return input;
 }
 
@@ -267,9 +266,8 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     PageFlow flow(body_height);
     ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
-    const bool has_birthday = QDate::fromString(input.child.birthday_text(), DATE_FORMAT).isValid();
-    GrowthSection::add(sheet, input.growth, has_birthday,
-                       gap_lines(input.growth, input.child.text("birthday"), input.made));
+    const QDate birthday = input.child.birthday();
+    GrowthSection::add(sheet, input.growth, birthday.isValid(), gap_lines(input.growth, birthday, input.made));
     add_examinations(sheet, input.records);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 

@@ -163,10 +163,11 @@ void MainWindow::load_analysis(const QString& analysis_type)
         return;
     }
 
-    // Not ExamOrder, which the growth report, the PDF and the CSV share: this
-    // tab has always charted by date and time joined as text, and its labels
-    // and "最近检查"/"最早检查" keep that order, so here an unreadable date
-    // sorts among the others by its characters and an empty one comes first.
+    // Not ExamOrder, which the growth report, the PDF and the CSV share, nor
+    // the store's date reader: this tab has always charted by date and time
+    // joined as text, and its labels and "最近检查"/"最早检查" keep that order,
+    // so here an unreadable date sorts among the others by its characters
+    // (" 2024-02-03" before "2015-01-01") and an empty one comes first.
     std::vector<std::pair<std::string, const Record*>> ordered;
     ordered.reserve(records.size());
     for (const Record& record : records)

@@ -163,7 +163,7 @@ private slots:
     {
         const Fixture fixture;
         const GrowthReport report =
-            growth_report(QStringLiteral("2014-05-31"), RecordManager::get_records(CHILD_ID), QDate(2024, 3, 2));
+            growth_report(QDate(2014, 5, 31), RecordManager::get_records(CHILD_ID), QDate(2024, 3, 2));
         QStringList computed;
         for (const GrowthExam& exam : report.exams)
             computed << exam.axl[RIGHT].value_or(QString());
