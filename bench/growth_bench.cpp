@@ -44,7 +44,7 @@ void growth_floor(benchmark::State& state)
     for (auto _ : state) {
         std::vector<Record> sorted = all;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) {
-            return a.text_or("date", QString()) < b.text_or("date", QString());
+            return a.date_text() < b.date_text();
         });
         long sum = 0;
         for (const Record& record : sorted) {
