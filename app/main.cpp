@@ -2,11 +2,11 @@
 #include "app/display_scaling.h"
 #include "app/gl_integration.h"
 #include "app/instance_lock.h"
+#include "app/instance_lock_texts.h"
 #include "app/main_window.h"
 #include "app/qt_translation.h"
 #include "ui/window_fit.h"
 #include "store/data_dir.h"
-#include "store/shown_path.h"
 #include "ui/plain_message_box.h"
 #include "ui/program_icon.h"
 
@@ -42,11 +42,15 @@ int main(int argc, char* argv[])
         return 1;
     app.setFont(DisplayScaling::same_at_every_scale(QFont(QStringLiteral("Microsoft YaHei"), 10)));
     InstanceLock lock(DATA_DIR);
-    if (!lock.acquire()) {
-        PlainMessageBox::notice(nullptr, QStringLiteral("视力检查记录表已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口："
-                                                        "同一份数据一次只能在一个窗口中修改。")
-                                             .arg(shown_path(DATA_DIR)));
+    switch (lock.acquire()) {
+    case InstanceLock::Outcome::held:
+        break;
+    case InstanceLock::Outcome::held_elsewhere:
+        PlainMessageBox::notice(nullptr, InstanceLockTexts::already_open(lock, DATA_DIR));
         return 0;
+    case InstanceLock::Outcome::unguarded:
+        PlainMessageBox::warning(nullptr, InstanceLockTexts::cannot_keep_out(DATA_DIR));
+        break;
     }
     MainWindow window;
     WindowFit::place(window, WindowFit::available_area(window));

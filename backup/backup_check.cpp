@@ -65,6 +65,11 @@ CheckedBackup BackupCheck::read(const QString& folder)
             throw StoreError(QStringLiteral("备份文件 “%1” 与清单不符（大小或 SHA-256 校验值不同），备份可能已损坏或被改动")
                                  .arg(shown_path(path)));
         const QString damage = DataDamage::of(file, path);
+        // Without the registry the backup cannot say which records files
+        // belong to whom: kept as it is now, it would name children whose
+        // records the restore takes away.
+        if (!damage.isEmpty() && file.name == QLatin1String("children.json"))
+            throw StoreError(QStringLiteral("备份中的孩子名单 children.json 已损坏：%1").arg(damage));
         if (!damage.isEmpty())
             backup.damaged.push_back({file.name, damage});
         backup.files.push_back(std::move(file));

@@ -31,9 +31,10 @@ struct CheckedBackup {
 // the manifest, each file's size and SHA-256, that each file reads as a data
 // file, and that every child id of the registry obeys the store's rules. A
 // file that differs from the manifest, or a manifest that does not read, is a
-// StoreError naming it: such a backup is not used at all. A file that matches
-// the manifest but is damaged is only reported, so that the others can still
-// be restored.
+// StoreError naming it: such a backup is not used at all, and neither is one
+// whose registry children.json is damaged. A records file that matches the
+// manifest but is damaged is only reported, so that the others can still be
+// restored.
 class BackupCheck {
 public:
     static CheckedBackup read(const QString& folder);

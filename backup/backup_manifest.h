@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/data_files.h"
-#include "store/manifest_json.h"
+#include "store/file_entry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,7 @@
 // damaged or altered backup is found before anything is restored from it.
 class BackupManifest {
 public:
-    using Entry = ManifestJson::File;
+    using Entry = FileEntry;
 
     static const QString FILE_NAME;
 
@@ -21,6 +21,7 @@ public:
     static bool matches(const Entry& entry, const QByteArray& bytes);
 
     static QByteArray to_bytes(const std::vector<Entry>& entries, const QString& created);
-    // The entries of a manifest; a StoreError naming `path` when it is not one.
+    // The entries of a manifest, held to the rules of every list of files
+    // (FileListJson); a StoreError naming `path` when it is not one.
     static std::vector<Entry> parse(const QByteArray& bytes, const QString& path);
 };

@@ -1,6 +1,6 @@
 #include "backup/data_files.h"
 
-#include "store/record_manager.h"
+#include "store/data_file_names.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
@@ -11,19 +11,12 @@
 namespace {
 
 const QString REGISTRY = QStringLiteral("children.json");
-const QString RECORDS_PREFIX = QStringLiteral("records_");
-const QString RECORDS_SUFFIX = QStringLiteral(".json");
 
 } // namespace
 
 bool DataFiles::is_data_file_name(const QString& name)
 {
-    if (name == REGISTRY)
-        return true;
-    if (!name.startsWith(RECORDS_PREFIX) || !name.endsWith(RECORDS_SUFFIX))
-        return false;
-    const QString child_id = name.mid(RECORDS_PREFIX.size(), name.size() - RECORDS_PREFIX.size() - RECORDS_SUFFIX.size());
-    return RecordManager::is_safe_child_id(child_id);
+    return ::is_data_file_name(name);
 }
 
 QStringList DataFiles::names(const QString& folder)

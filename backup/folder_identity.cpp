@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -16,7 +15,7 @@
 
 namespace {
 
-using Id = std::pair<quint64, quint64>;
+using Id = FolderId;
 
 std::optional<Id> id_of(const QString& path)
 {
@@ -34,12 +33,12 @@ std::optional<Id> id_of(const QString& path)
     CloseHandle(handle);
     if (!known)
         return std::nullopt;
-    return Id(info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return Id{info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 #else
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Id(quint64(info.st_dev), quint64(info.st_ino));
+    return Id{quint64(info.st_dev), quint64(info.st_ino)};
 #endif
 }
 
@@ -68,6 +67,11 @@ bool chain_reaches(const QString& path, const Id& outer)
 }
 
 } // namespace
+
+std::optional<FolderId> FolderIdentity::of(const QString& path)
+{
+    return id_of(path);
+}
 
 bool FolderIdentity::same(const QString& a, const QString& b)
 {

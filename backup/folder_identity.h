@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/folder_id.h"
+
 #include <QString>
+
+#include <optional>
 
 // Which folder on disk a path reaches. Two texts can name one folder (links,
 // bind mounts, "..", letter case, 8.3 names on Windows), so folders are told
@@ -8,6 +12,9 @@
 // serial number and file index on Windows.
 class FolderIdentity {
 public:
+    // The identity of the existing folder `path` reaches, through links too.
+    static std::optional<FolderId> of(const QString& path);
+
     // Whether `a` and `b` are one existing folder.
     static bool same(const QString& a, const QString& b);
 

@@ -5,8 +5,6 @@
 #include "store/whole_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -22,11 +20,20 @@ std::optional<QByteArray> bytes_named(const std::vector<DataFile>& files, const 
     return std::nullopt;
 }
 
-void remove_file(const QString& path)
+// Another program changed a file while the restore was under way: the
+// restore stops there rather than lose what it wrote.
+[[noreturn]] void throw_changed(const QString& path)
 {
-    QFile file(path);
-    if (!file.remove())
-        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2").arg(shown_path(path), file.errorString()));
+    throw StoreError(QStringLiteral("文件 “%1” 在恢复的过程中被别处改动了（可能是另一个 Kelvaro 窗口或别的程序）")
+                         .arg(shown_path(path)));
+}
+
+void replace(const QString& path, const std::optional<QByteArray>& before, const std::optional<QByteArray>& after)
+{
+    const bool unchanged = after ? WholeFile::replace_if_unchanged(path, before, *after)
+                                 : WholeFile::remove_if_unchanged(path, *before);
+    if (!unchanged)
+        throw_changed(path);
 }
 
 std::vector<DataFile> in_writing_order(std::vector<DataFile> files)
@@ -52,15 +59,20 @@ void FolderReplacement::apply(const std::vector<DataFile>& target, const std::ve
             continue;
         // A write that fails leaves the file as it was, so only those that
         // succeeded need putting back.
-        WholeFile::write(data.filePath(file.name), file.bytes);
-        done_.push_back({file.name, before});
+        replace(data.filePath(file.name), before, file.bytes);
+        done_.push_back({file.name, before, file.bytes});
     }
     for (const DataFile& file : current) {
         if (bytes_named(target, file.name))
             continue;
-        remove_file(data.filePath(file.name));
-        done_.push_back({file.name, file.bytes});
+        replace(data.filePath(file.name), file.bytes, std::nullopt);
+        done_.push_back({file.name, file.bytes, std::nullopt});
     }
+}
+
+void FolderReplacement::sync() const
+{
+    WholeFile::sync_folder(data_dir_);
 }
 
 bool FolderReplacement::undo()
@@ -70,14 +82,12 @@ bool FolderReplacement::undo()
     for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
         const QString path = data.filePath(it->name);
         try {
-            if (it->before)
-                WholeFile::write(path, *it->before);
-            else if (QFileInfo::exists(path))
-                remove_file(path);
+            replace(path, it->after, it->before);
         } catch (const StoreError&) {
             all_back = false;
         }
     }
     done_.clear();
+    sync();
     return all_back;
 }

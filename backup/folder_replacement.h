@@ -19,8 +19,12 @@ public:
     // Writes each file of `target` that differs from `current` (what the
     // folder holds now), the registry last so that it never names a child
     // whose records are not in place yet, then removes the data files
-    // `target` lacks. A StoreError at the first step that fails.
+    // `target` lacks. Each step acts only while its file still is as in
+    // `current`. A StoreError at the first step that fails.
     void apply(const std::vector<DataFile>& target, const std::vector<DataFile>& current);
+
+    // Makes every replacement and removal so far survive a power cut.
+    void sync() const;
 
     // Puts every changed file back, last change first; false when one of
     // them could not be.
@@ -30,6 +34,7 @@ private:
     struct Change {
         QString name;
         std::optional<QByteArray> before;
+        std::optional<QByteArray> after;
     };
 
     QString data_dir_;

@@ -1,45 +1,79 @@
 #include "backup/restore_journal.h"
 
-#include "backup/data_files.h"
+#include "store/clock.h"
+#include "store/date_formats.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
 #include "store/whole_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#else
+#include <cstdio>
+#endif
 
 namespace {
 
-QJsonObject entry_object(const BackupManifest::Entry& entry)
+const QString DONE_MARK = QStringLiteral("kelvaro-恢复进度记录已完成.txt");
+const QByteArray DONE_MARK_FIRST_LINE = "Kelvaro: the restore journal with this SHA-256 is done";
+
+QByteArray sha256_of(const QByteArray& bytes)
 {
-    return {{QStringLiteral("name"), entry.name},
-            {QStringLiteral("size"), double(entry.size)},
-            {QStringLiteral("sha256"), QString::fromLatin1(entry.sha256)}};
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// The entry in `object`, or an empty name when it is not a proper one.
-BackupManifest::Entry entry_in(const QJsonObject& object)
+// "<stem>-<what>-yyyyMMdd-HHmmss.json" beside `path`, the first such name
+// that nothing has.
+QString free_name_beside(const QString& path, const QString& stem, const QString& what)
 {
-    BackupManifest::Entry entry;
-    const QJsonValue name = object.value(QStringLiteral("name"));
-    const QJsonValue size = object.value(QStringLiteral("size"));
-    const QJsonValue sha256 = object.value(QStringLiteral("sha256"));
-    if (!name.isString() || !DataFiles::is_data_file_name(name.toString()) || !size.isDouble() || size.toDouble() < 0
-        || !sha256.isString() || sha256.toString().size() != 64)
-        return entry;
-    entry.name = name.toString();
-    entry.size = qint64(size.toDouble());
-    entry.sha256 = sha256.toString().toLatin1();
-    return entry;
+    const QDir folder = QFileInfo(path).dir();
+    const QString name = stem + QLatin1Char('-') + what + QLatin1Char('-')
+        + QLocale::c().toString(Clock::now(), NAME_STAMP_FORMAT);
+    QString candidate = name + QStringLiteral(".json");
+    for (int n = 2; RestoreJournal::present(folder.filePath(candidate)); ++n)
+        candidate = name + QStringLiteral("-%1.json").arg(n);
+    return folder.filePath(candidate);
+}
+
+// The journal's own name without ".json": "kelvaro-恢复进行中", or
+// "<data folder>-恢复进行中" beside the folder.
+QString stem_of(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+// Renames whatever stands at `path` (a link or a folder too, never what a
+// link points to) to the free name `target`.
+bool renamed(const QString& path, const QString& target)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                       QDir::toNativeSeparators(target).toStdWString().c_str(), 0)
+        != 0;
+#else
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
 }
 
 } // namespace
 
+const QString RestoreJournal::FILE_NAME = QStringLiteral("kelvaro-恢复进行中.json");
+
 QString RestoreJournal::path_for(const QString& data_dir)
+{
+    return QDir(data_dir).filePath(FILE_NAME);
+}
+
+QString RestoreJournal::old_path_for(const QString& data_dir)
 {
     const QFileInfo data(QDir(data_dir).absolutePath());
     return QDir(data.absolutePath()).filePath(data.fileName() + QStringLiteral("-恢复进行中.json"));
@@ -47,55 +81,90 @@ QString RestoreJournal::path_for(const QString& data_dir)
 
 void RestoreJournal::write(const QString& data_dir) const
 {
-    QJsonArray before_list;
-    for (const BackupManifest::Entry& entry : before)
-        before_list.append(entry_object(entry));
-    QJsonArray after_list;
-    for (const After& file : after) {
-        QJsonObject object = entry_object(file.file);
-        object.insert(QStringLiteral("from"), file.from_backup ? QStringLiteral("backup") : QStringLiteral("pre_restore"));
-        after_list.append(object);
-    }
-    const QJsonObject journal{{QStringLiteral("program"), QStringLiteral("Kelvaro")},
-                              {QStringLiteral("backup"), backup},
-                              {QStringLiteral("pre_restore"), pre_restore},
-                              {QStringLiteral("before"), before_list},
-                              {QStringLiteral("after"), after_list}};
-    WholeFile::write(path_for(data_dir), QJsonDocument(journal).toJson());
+    WholeFile::write(path_for(data_dir), RestoreJournalJson::to_bytes(*this));
+    // A mark of a journal done before names another text; it goes once this
+    // journal has taken that one's place.
+    drop_mark(data_dir);
 }
 
 RestoreJournal RestoreJournal::read(const QString& path)
 {
-    const QByteArray bytes = WholeFile::read(path);
-    const StoreError broken(
-        QStringLiteral("恢复进度记录 “%1” 已损坏，无法读取").arg(shown_path(path)));
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    const QJsonObject object = document.object();
-    if (!document.isObject() || !object.value(QStringLiteral("backup")).isString()
-        || !object.value(QStringLiteral("pre_restore")).isString()
-        || !object.value(QStringLiteral("before")).isArray() || !object.value(QStringLiteral("after")).isArray())
-        throw broken;
+    return parse(WholeFile::read(path), path);
+}
+
+RestoreJournal RestoreJournal::parse(const QByteArray& bytes, const QString& path)
+{
     RestoreJournal journal;
-    journal.backup = object.value(QStringLiteral("backup")).toString();
-    journal.pre_restore = object.value(QStringLiteral("pre_restore")).toString();
-    for (const QJsonValue& value : object.value(QStringLiteral("before")).toArray()) {
-        BackupManifest::Entry entry = entry_in(value.toObject());
-        if (entry.name.isEmpty())
-            throw broken;
-        journal.before.push_back(std::move(entry));
-    }
-    for (const QJsonValue& value : object.value(QStringLiteral("after")).toArray()) {
-        const QString from = value.toObject().value(QStringLiteral("from")).toString();
-        After file{entry_in(value.toObject()), from == QLatin1String("backup")};
-        if (file.file.name.isEmpty() || (from != QLatin1String("backup") && from != QLatin1String("pre_restore")))
-            throw broken;
-        journal.after.push_back(std::move(file));
-    }
+    static_cast<RestoreJournalJson::Content&>(journal) = RestoreJournalJson::parse(bytes, [&path](const QString& why) {
+        return StoreError(QStringLiteral("恢复进度记录 “%1” 已损坏（%2），无法读取").arg(shown_path(path), why));
+    });
     return journal;
 }
 
-bool RestoreJournal::remove(const QString& data_dir)
+bool RestoreJournal::present(const QString& path)
 {
-    const QString path = path_for(data_dir);
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+QString RestoreJournal::retire(const QString& path, const QString& data_dir)
+{
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QString reason;
+    for (const int pause : {0, 20, 50, 100, 200, 300, 300}) {
+        QThread::msleep(static_cast<unsigned long>(pause));
+        QFile file(path);
+        if (file.remove() || !present(path)) {
+            WholeFile::sync_folder(QFileInfo(path).absolutePath());
+            drop_mark(data_dir);
+            return QString();
+        }
+        reason = file.errorString();
+    }
+    const QString cannot = QStringLiteral("恢复进度记录 “%1” 无法删除（%2）").arg(shown_path(path), reason);
+    const QString done_name = free_name_beside(path, stem_of(path), QStringLiteral("已完成"));
+    if (renamed(path, done_name)) {
+        WholeFile::sync_folder(QFileInfo(path).absolutePath());
+        return cannot + QStringLiteral("，已改名为 “%1”，以后启动时不会再用它。可以在关闭 Kelvaro 后删除这个文件。")
+                            .arg(shown_path(done_name));
+    }
+    const QString mark = QDir(data_dir).filePath(DONE_MARK);
+    try {
+        if (bytes.isEmpty())
+            throw StoreError(QString());
+        WholeFile::write(mark, DONE_MARK_FIRST_LINE + '\n' + sha256_of(bytes) + '\n');
+    } catch (const StoreError&) {
+        return cannot + QStringLiteral("，也无法把它标记为已完成。请在关闭 Kelvaro 后删除这个文件。");
+    }
+    return cannot + QStringLiteral("，已在 “%1” 中把它标记为已完成，以后启动时不会再用它。可以在关闭 Kelvaro 后删除这两个文件。")
+                        .arg(shown_path(mark));
+}
+
+QString RestoreJournal::set_aside(const QString& path)
+{
+    const QString target = free_name_beside(path, stem_of(path), QStringLiteral("已停用"));
+    if (!renamed(path, target))
+        return QString();
+    WholeFile::sync_folder(QFileInfo(path).absolutePath());
+    return target;
+}
+
+bool RestoreJournal::marked_done(const QString& data_dir, const QByteArray& bytes)
+{
+    QFile mark(QDir(data_dir).filePath(DONE_MARK));
+    if (!mark.open(QIODevice::ReadOnly))
+        return false;
+    return mark.read(4096) == DONE_MARK_FIRST_LINE + '\n' + sha256_of(bytes) + '\n';
+}
+
+void RestoreJournal::drop_mark(const QString& data_dir)
+{
+    const QString mark = QDir(data_dir).filePath(DONE_MARK);
+    if (present(mark))
+        QFile::remove(mark);
 }

@@ -37,6 +37,7 @@ std::vector<RatioReporter::Goal> goals()
         {"S5_chart", "S5 chart: repaint, 1,000 labels x 2 series", 1.2},
         {"S6_empty_objects", "S6 read: 100,000 objects in one array", 2.0},
         {"S6_many_keys", "S6 read: 40,000 keys in one record", 2.0},
+        {"S6_colliding_keys", "S6 read: 80,000 colliding keys", 2.0},
         {"A1_switch_child", "A1 20 x 400: another child in history", 1.5},
         {"A2_add_record", "A2 20 x 400: add a record, table + home", 1.5},
         {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
@@ -53,6 +54,7 @@ std::vector<RatioReporter::Growth> growths()
         {"S4 history, 1,000 -> 10,000 records", "S4_history_1x", "S4_history_10x", 11, 1.2},
         {"S6 read, 100,000 -> 400,000 objects", "S6_empty_objects", "S6_empty_objects_4x", 8},
         {"S6 read, 40,000 -> 160,000 keys", "S6_many_keys", "S6_many_keys_4x", 8},
+        {"S6 read, 80,000 -> 160,000 colliding keys", "S6_colliding_keys", "S6_colliding_keys_2x", 2.5},
     };
 }
 

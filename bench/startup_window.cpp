@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
         return 1;
     app.setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
     InstanceLock lock(DATA_DIR);
-    if (!lock.acquire())
+    if (lock.acquire() == InstanceLock::Outcome::held_elsewhere)
         return 1;
     MainWindow window;
     FirstPaintQuit quit(&window);

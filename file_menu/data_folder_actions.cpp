@@ -176,20 +176,28 @@ void DataFolderActions::replace_data(QWidget* parent, const QString& folder, con
                                      const std::function<void()>& reload)
 {
     try {
-        QString saved;
+        Restore::Done done;
         {
             const BusyCursor busy;
-            saved = Restore::run(backup.restorable(), folder, DATA_DIR, backup.damaged_names());
+            done = Restore::run(backup.restorable(), folder, DATA_DIR, backup.damaged_names());
         }
         reload();
         QString kept;
         for (const QString& name : backup.damaged_names())
             kept += QStringLiteral("  ") + name + QLatin1Char('\n');
+        if (!done.journal_left.isEmpty()) {
+            // The data is the backup's, but a restore is done only when its
+            // journal is gone: the parent must know the file is still there.
+            PlainMessageBox::critical(parent, QStringLiteral("数据已经换成备份 “%1” 中的内容，恢复前的数据已备份到：\n%2\n\n"
+                                                             "但是%3")
+                                                  .arg(shown_path(folder), shown_path(done.pre_restore), done.journal_left));
+            return;
+        }
         PlainMessageBox::information(
             parent, kept.isEmpty()
-                ? QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown_path(saved))
+                ? QStringLiteral("恢复完成\n\n恢复前的数据已备份到：\n%1").arg(shown_path(done.pre_restore))
                 : QStringLiteral("恢复完成。备份中已损坏的这些文件没有恢复，保留了现在的版本：\n%1\n恢复前的数据已备份到：\n%2")
-                      .arg(kept, shown_path(saved)));
+                      .arg(kept, shown_path(done.pre_restore)));
     } catch (const StoreError& error) {
         reload();
         PlainMessageBox::critical(parent, error.description());
@@ -208,7 +216,13 @@ void DataFolderActions::finish_interrupted_restore(QWidget* parent)
         return;
     case RestoreRecovery::Outcome::finished:
     case RestoreRecovery::Outcome::rolled_back:
-        PlainMessageBox::notice(parent, result.message);
+        if (result.journal_left)
+            PlainMessageBox::critical(parent, result.message);
+        else
+            PlainMessageBox::notice(parent, result.message);
+        return;
+    case RestoreRecovery::Outcome::not_proven:
+        PlainMessageBox::warning(parent, result.message);
         return;
     case RestoreRecovery::Outcome::failed:
         PlainMessageBox::critical(parent, result.message);

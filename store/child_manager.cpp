@@ -4,11 +4,13 @@
 #include "store/data_dir.h"
 #include "store/data_file_entry.h"
 #include "store/json_file.h"
+#include "store/json_layout.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
 #include "store/stored_object_json.h"
 #include "store/store_error.h"
+#include "store/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,17 +63,22 @@ bool has_child_id(const Json& registry, const std::string& id)
 // The records file of a child just taken off the registry could not be
 // removed: the child goes back, so that nothing is half done and the delete
 // can be tried again.
-[[noreturn]] void put_child_back(const Json& registry, const QString& records, const QString& reason)
+[[noreturn]] void put_child_back(const Json& written, const Json& as_read, const QString& records, const QString& reason)
 {
     const QString file = shown_path(records);
+    QString failure;
     try {
-        JsonFile::write_array(ChildManager::registry_path(), registry);
+        if (!WholeFile::replace_if_unchanged(ChildManager::registry_path(), JsonLayout::to_text(written),
+                                             JsonLayout::to_text(as_read)))
+            failure = QStringLiteral("名单在别处被改动了");
     } catch (const StoreError& error) {
-        // A records file no child owns is never taken for a new child's: new
-        // ids avoid every existing records file.
-        throw StoreError(QStringLiteral("孩子已从名单中删除，但其记录文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
-                             .arg(file, reason, error.description()));
+        failure = error.description();
     }
+    // A records file no child owns is never taken for a new child's: new ids
+    // avoid every existing records file.
+    if (!failure.isEmpty())
+        throw StoreError(QStringLiteral("孩子已从名单中删除，但其记录文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
+                             .arg(file, reason, failure));
     throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。孩子和记录都没有改动，可以稍后再试。").arg(file, reason));
 }
 
@@ -100,54 +107,64 @@ void ChildManager::save_children(const std::vector<Child>& children)
 Child ChildManager::add_child(const QString& name, const QString& gender, const QString& birthday,
                               const QString& note)
 {
-    Json registry = read_registry();
-    // A new child must not take over an id in use, nor a stray records file.
-    const QString id = new_id([&registry](const QString& candidate) {
-        return has_child_id(registry, utf8(candidate))
-            || file_taken(RecordManager::records_path(candidate));
-    });
-    Json child = make_child(id, name, gender, birthday, note);
-    registry.push_back(child);
-    JsonFile::write_array(registry_path(), registry);
+    Json child;
+    JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            // A new child must not take over an id in use, nor a stray records file.
+            const QString id = new_id([&registry](const QString& candidate) {
+                return has_child_id(registry, utf8(candidate)) || file_taken(RecordManager::records_path(candidate));
+            });
+            child = make_child(id, name, gender, birthday, note);
+            registry.push_back(child);
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
     return stored_object_of<Child>(std::move(child));
 }
 
 void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,
                                 const QString& birthday, const QString& note)
 {
-    Json registry = read_registry();
     const std::string id = utf8(child_id);
-    for (Json& child : registry) {
-        if (child["id"].get_ref<const std::string&>() == id) {
-            child = make_child(child_id, name, gender, birthday, note);
-            break;
-        }
-    }
-    JsonFile::write_array(registry_path(), registry);
+    JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            for (Json& child : registry) {
+                if (child["id"].get_ref<const std::string&>() == id) {
+                    child = make_child(child_id, name, gender, birthday, note);
+                    break;
+                }
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void ChildManager::delete_child(const QString& child_id)
 {
-    Json registry = read_registry();
-    const Json as_read = registry;
-    const std::string id = utf8(child_id);
-    for (auto it = registry.begin(); it != registry.end(); ++it) {
-        if ((*it)["id"].get_ref<const std::string&>() == id) {
-            registry.erase(it);
-            break;
-        }
-    }
     // An id that cannot name a records file never had one written by us.
     const QString records = RecordManager::is_safe_child_id(child_id) ? RecordManager::records_path(child_id) : QString();
     const auto kind = records.isEmpty() ? DataFileEntry::Kind::missing : DataFileEntry::look(records);
-    if (kind == DataFileEntry::Kind::other)
-        throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
-                             .arg(shown_path(records)));
-    JsonFile::write_array(registry_path(), registry);
+    Json as_read;
+    const std::string id = utf8(child_id);
+    const Json written = JsonFile::update_array(
+        registry_path(), check_child,
+        [&](Json& registry) {
+            if (kind == DataFileEntry::Kind::other)
+                throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
+                                     .arg(shown_path(records)));
+            as_read = registry;
+            for (auto it = registry.begin(); it != registry.end(); ++it) {
+                if ((*it)["id"].get_ref<const std::string&>() == id) {
+                    registry.erase(it);
+                    break;
+                }
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
     if (kind == DataFileEntry::Kind::missing)
         return;
     // A link in its place goes too, never what it points to.
     QFile file(records);
     if (!file.remove())
-        put_child_back(as_read, records, file.errorString());
+        put_child_back(written, as_read, records, file.errorString());
 }

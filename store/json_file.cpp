@@ -1,5 +1,6 @@
 #include "store/json_file.h"
 
+#include "store/file_guard.h"
 #include "store/json_layout.h"
 #include "store/json_tree_builder.h"
 #include "store/shown_path.h"
@@ -157,4 +158,36 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
 void JsonFile::write_array(const QString& path, const Json& array)
 {
     WholeFile::write(path, JsonLayout::to_text(array));
+}
+
+Json JsonFile::update_array(const QString& path, const ElementCheck& check, const std::function<void(Json& array)>& change,
+                            WhenChangedElsewhere when_changed)
+{
+    // The first round holds the file only for the check and the
+    // replacement. A change made again holds it from the read on, so that
+    // another Kelvaro saving in turn cannot come between; a file that changes
+    // even so is written by a program that takes no locks, and is refused
+    // after a few rounds.
+    constexpr int ROUNDS = 4;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::optional<FileGuard> guard;
+        if (round > 0)
+            guard.emplace(path);
+        const std::optional<QByteArray> as_read = WholeFile::read_if_present(path);
+        Json array = as_read ? parse_array(*as_read, path, check) : Json::array();
+        change(array);
+        if (WholeFile::replace_if_unchanged(path, as_read, JsonLayout::to_text(array), guard ? &*guard : nullptr))
+            return array;
+        if (when_changed == WhenChangedElsewhere::refuse)
+            break;
+    }
+    throw_changed_elsewhere(path);
+}
+
+void JsonFile::throw_changed_elsewhere(const QString& path)
+{
+    throw StoreError(QStringLiteral("无法保存文件 “%1”：Kelvaro 读取它之后，它在别处被改动了（可能是另一个 Kelvaro 窗口"
+                                    "或别的程序同时在写它）。为免覆盖那些改动，这次没有保存。请关闭别的窗口，"
+                                    "重新打开后再试")
+                         .arg(shown_path(path)));
 }

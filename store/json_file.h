@@ -4,9 +4,11 @@
 
 #include "store/json.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Reading and atomically rewriting one data file that holds a JSON array of
 // objects. Every failure is a StoreError naming the file.
@@ -25,6 +27,22 @@ public:
     // Replaces the file's content with `array` in the data-file layout. The
     // old content stays whole unless the new one was written completely.
     static void write_array(const QString& path, const Json& array);
+
+    // What another program's save did to the file between this one's read
+    // and its write: a change that only adds (a new child, a new record) is
+    // made once more on what the file holds now, so that both are kept; any
+    // other is refused, so that neither overwrites the other.
+    enum class WhenChangedElsewhere { change_again, refuse };
+
+    // Reads the array, lets `change` change it, and writes it back only
+    // while the file still holds what was read (WholeFile::replace_if_unchanged).
+    // Returns the array as written. A refusal is a StoreError saying that the
+    // file was changed elsewhere.
+    static Json update_array(const QString& path, const ElementCheck& check, const std::function<void(Json& array)>& change,
+                             WhenChangedElsewhere when_changed);
+
+    // The StoreError of a save that found its file changed since it was read.
+    [[noreturn]] static void throw_changed_elsewhere(const QString& path);
 
     // Parses file content already in memory; `path` only names it in errors.
     static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check,

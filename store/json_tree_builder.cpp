@@ -1,6 +1,8 @@
 #include "store/json_tree_builder.h"
 
-#include <functional>
+#include <QRandomGenerator>
+
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -24,12 +26,76 @@ std::size_t index_size_for(std::size_t members)
     return size;
 }
 
-// The slot that holds `name`, or the free one where it belongs.
-std::uint32_t hash_of(const std::string& name)
+std::uint64_t rotated(std::uint64_t x, int bits)
 {
-    return static_cast<std::uint32_t>(std::hash<std::string>()(name));
+    return (x << bits) | (x >> (64 - bits));
 }
 
+// SipHash-1-3 under a key drawn at random once a run. The standard library's
+// string hash is the same everywhere and, for libstdc++'s, colliding names can
+// be worked out by hand: a file of such names made every new member search
+// all the others. Nobody can make names collide under a key they cannot know.
+class KeyedHash {
+public:
+    KeyedHash()
+    {
+        QRandomGenerator* random = QRandomGenerator::system();
+        k0_ = random->generate64();
+        k1_ = random->generate64();
+    }
+
+    std::uint64_t operator()(const std::string& text) const
+    {
+        std::uint64_t v0 = 0x736f6d6570736575ULL ^ k0_;
+        std::uint64_t v1 = 0x646f72616e646f6dULL ^ k1_;
+        std::uint64_t v2 = 0x6c7967656e657261ULL ^ k0_;
+        std::uint64_t v3 = 0x7465646279746573ULL ^ k1_;
+        const auto round = [&]() {
+            v0 += v1;
+            v1 = rotated(v1, 13) ^ v0;
+            v0 = rotated(v0, 32);
+            v2 += v3;
+            v3 = rotated(v3, 16) ^ v2;
+            v0 += v3;
+            v3 = rotated(v3, 21) ^ v0;
+            v2 += v1;
+            v1 = rotated(v1, 17) ^ v2;
+            v2 = rotated(v2, 32);
+        };
+        const char* const data = text.data();
+        const std::size_t whole = text.size() - text.size() % 8;
+        for (std::size_t i = 0; i < whole; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + i, 8);
+            v3 ^= word;
+            round();
+            v0 ^= word;
+        }
+        std::uint64_t last = std::uint64_t(text.size()) << 56;
+        for (std::size_t i = whole; i < text.size(); ++i)
+            last |= std::uint64_t(static_cast<unsigned char>(data[i])) << (8 * (i - whole));
+        v3 ^= last;
+        round();
+        v0 ^= last;
+        v2 ^= 0xff;
+        round();
+        round();
+        round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+
+private:
+    std::uint64_t k0_ = 0;
+    std::uint64_t k1_ = 0;
+};
+
+std::uint32_t hash_of(const std::string& name)
+{
+    static const KeyedHash hash;
+    return static_cast<std::uint32_t>(hash(name));
+}
+
+// The slot that holds `name`, or the free one where it belongs.
 std::size_t slot_of(const JsonTreeBuilder::MemberIndex& index, const Members& list, std::uint32_t hash,
                     const std::string& name)
 {

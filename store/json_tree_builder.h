@@ -19,9 +19,10 @@ class JsonTreeBuilder {
 public:
     // An open-addressing table of an object's members: part of the hash of
     // each name with its position plus one (0: a free slot), small enough to
-    // stay in the cache. Made only once the object grows large; a search of a
-    // few members is quicker. A file under the size limit has far fewer than
-    // 2^32 members.
+    // stay in the cache. The hash is keyed at random for each run, so that
+    // no file can hold names made to collide in it. Made only once the object
+    // grows large; a search of a few members is quicker. A file under the
+    // size limit has far fewer than 2^32 members.
     using MemberIndex = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
     // Thrown at the first "[" or "{" that has `max_nesting` containers open

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/file_entry.h"
 #include "store/store_error.h"
 
 #include <QByteArray>
@@ -9,19 +10,14 @@
 #include <vector>
 
 // The JSON text of a backup folder's manifest.json, kept in the store with
-// the rest of the JSON: what the backup library writes and checks in it is
-// its own.
+// the rest of the JSON; its list of files goes through FileListJson, as a
+// restore's journal does.
 class ManifestJson {
 public:
-    struct File {
-        QString name;
-        qint64 size = 0;
-        QByteArray sha256; // lower-case hexadecimal
-    };
-
-    static QByteArray to_bytes(const std::vector<File>& files, const QString& created);
-    // The files a manifest lists, in order. A listed file without a proper
-    // name, size or SHA-256 comes back with an empty name; a text that is no
-    // manifest at all throws what `broken` makes of the reason.
-    static std::vector<File> parse(const QByteArray& bytes, const std::function<StoreError(const QString& why)>& broken);
+    static QByteArray to_bytes(const std::vector<FileEntry>& files, const QString& created);
+    // The files a manifest lists, in order. A text that is no manifest, or a
+    // listed file that breaks the rules of a list of files, throws what
+    // `broken` makes of the reason.
+    static std::vector<FileEntry> parse(const QByteArray& bytes,
+                                        const std::function<StoreError(const QString& why)>& broken);
 };

@@ -129,47 +129,64 @@ void RecordManager::save_records(const QString& child_id, const std::vector<Reco
 
 Record RecordManager::add_record(const QString& child_id, Record record)
 {
-    Json records = read_records(child_id);
-    stamp_id(json_of(record), new_id([&records](const QString& candidate) {
-        return has_record_id(records, candidate.toStdString());
-    }));
-    records.insert(records.begin(), json_of(record));
-    JsonFile::write_array(records_path(child_id), records);
+    JsonFile::update_array(
+        records_path(child_id), check_record,
+        [&record](Json& records) {
+            stamp_id(json_of(record), new_id([&records](const QString& candidate) {
+                return has_record_id(records, candidate.toStdString());
+            }));
+            records.insert(records.begin(), json_of(record));
+        },
+        JsonFile::WhenChangedElsewhere::change_again);
     return record;
 }
 
 void RecordManager::update_record(const QString& child_id, const QString& record_id, Record record)
 {
-    Json records = read_records(child_id);
-    if (const auto index = first_with_id(records, record_id.toStdString())) {
-        stamp_id(json_of(record), record_id);
-        records[*index] = std::move(json_of(record));
-    }
-    JsonFile::write_array(records_path(child_id), records);
+    JsonFile::update_array(
+        records_path(child_id), check_record,
+        [&](Json& records) {
+            if (const auto index = first_with_id(records, record_id.toStdString())) {
+                Json replacement = json_of(record);
+                stamp_id(replacement, record_id);
+                records[*index] = std::move(replacement);
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void RecordManager::update_record(const QString& child_id, const Record& as_read, std::size_t position, Record record)
 {
-    Json records = read_records(child_id);
-    if (const auto index = chosen_record(records, json_of(as_read), position, child_id)) {
-        stamp_id(json_of(record), field_id(json_of(as_read)));
-        records[*index] = std::move(json_of(record));
-    }
-    JsonFile::write_array(records_path(child_id), records);
+    JsonFile::update_array(
+        records_path(child_id), check_record,
+        [&](Json& records) {
+            if (const auto index = chosen_record(records, json_of(as_read), position, child_id)) {
+                Json replacement = json_of(record);
+                stamp_id(replacement, field_id(json_of(as_read)));
+                records[*index] = std::move(replacement);
+            }
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void RecordManager::delete_record(const QString& child_id, const QString& record_id)
 {
-    Json records = read_records(child_id);
-    if (const auto index = first_with_id(records, record_id.toStdString()))
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
-    JsonFile::write_array(records_path(child_id), records);
+    JsonFile::update_array(
+        records_path(child_id), check_record,
+        [&](Json& records) {
+            if (const auto index = first_with_id(records, record_id.toStdString()))
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }
 
 void RecordManager::delete_record(const QString& child_id, const Record& as_read, std::size_t position)
 {
-    Json records = read_records(child_id);
-    if (const auto index = chosen_record(records, json_of(as_read), position, child_id))
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
-    JsonFile::write_array(records_path(child_id), records);
+    JsonFile::update_array(
+        records_path(child_id), check_record,
+        [&](Json& records) {
+            if (const auto index = chosen_record(records, json_of(as_read), position, child_id))
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+        },
+        JsonFile::WhenChangedElsewhere::refuse);
 }

@@ -1,6 +1,7 @@
 #include "store/whole_file.h"
 
 #include "store/data_file_entry.h"
+#include "store/file_guard.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
 
@@ -9,15 +10,21 @@
 #include <QSaveFile>
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 
 #include <string>
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
@@ -107,13 +114,108 @@ void make_replacement_durable(const QString& path)
     FlushFileBuffers(handle);
     CloseHandle(handle);
 #else
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
+    WholeFile::sync_folder(QFileInfo(path).absolutePath());
 #endif
+}
+
+[[noreturn]] void throw_unsaved(const QString& path, const QString& reason)
+{
+    throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), reason));
+}
+
+// A name beside `path` that nothing has yet, made for writing.
+QString open_new_beside(QFile& file, const QString& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 36);
+        file.setFileName(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return name;
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            break;
+    }
+    throw_unsaved(path, unwritable_reason(file));
+}
+
+bool synced(QFile& file)
+{
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// Gives the written file `written` the name `path` only if nothing has that
+// name; false when something has. Where the file system can do neither a
+// link nor a rename that refuses to replace, the name is checked just before
+// an ordinary rename.
+bool publish_if_new(const QString& written, const QString& path)
+{
+#ifdef Q_OS_WIN
+    if (MoveFileExW(QDir::toNativeSeparators(written).toStdWString().c_str(),
+                    QDir::toNativeSeparators(path).toStdWString().c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    throw_unsaved(path, QStringLiteral("无法把新文件放到位（系统错误 %1）").arg(error));
+#else
+    const QByteArray from = QFile::encodeName(written);
+    const QByteArray to = QFile::encodeName(path);
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw_unsaved(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat entry {};
+    if (::lstat(to.constData(), &entry) == 0)
+        return false;
+    if (::rename(from.constData(), to.constData()) != 0)
+        throw_unsaved(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+#endif
+}
+
+// A data file that is not there yet, written whole under a name of its own
+// and then given its name only if no file has it by then.
+bool create_new(const QString& path, const QByteArray& bytes)
+{
+    QFile file;
+    const QString written = open_new_beside(file, path);
+    const auto dropped = [&file, &written]() {
+        file.close();
+        QFile::remove(written);
+    };
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason =
+            file.error() == QFileDevice::NoError ? QStringLiteral("写入出错，磁盘可能已满") : reason_of(file);
+        dropped();
+        throw_unsaved(path, reason);
+    }
+    if (!synced(file)) {
+        dropped();
+        throw_unsaved(path, QStringLiteral("写入出错，磁盘可能已满"));
+    }
+    file.close();
+    bool published = false;
+    try {
+        published = publish_if_new(written, path);
+    } catch (const StoreError&) {
+        QFile::remove(written);
+        throw;
+    }
+    // A link leaves the written name too; a rename does not.
+    if (QFileInfo(written).exists() || QFileInfo(written).isSymLink())
+        QFile::remove(written);
+    if (published)
+        WholeFile::sync_folder(QFileInfo(path).absolutePath());
+    return published;
 }
 
 } // namespace
@@ -184,4 +286,55 @@ void WholeFile::write(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         throw StoreError(QStringLiteral("无法保存文件 “%1”：%2").arg(shown_path(path), reason_of(file)));
     make_replacement_durable(path);
+}
+
+bool WholeFile::replace_if_unchanged(const QString& path, const std::optional<QByteArray>& expected,
+                                     const QByteArray& bytes, FileGuard* held)
+{
+    if (DataFileEntry::look(path) == DataFileEntry::Kind::link)
+        DataFileEntry::refuse_link(path);
+    std::optional<FileGuard> own;
+    FileGuard& guard = held ? *held : own.emplace(path);
+    if (read_if_present(path) != expected)
+        return false;
+    if (!expected)
+        return create_new(path, bytes);
+    guard.before_replacement();
+    write(path, bytes);
+    return true;
+}
+
+bool WholeFile::remove_if_unchanged(const QString& path, const QByteArray& expected)
+{
+    if (DataFileEntry::look(path) == DataFileEntry::Kind::link)
+        DataFileEntry::refuse_link(path);
+    FileGuard guard(path);
+    if (read_if_present(path) != expected)
+        return false;
+    guard.before_replacement();
+    QFile file(path);
+    if (!file.remove())
+        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2").arg(shown_path(path), file.errorString()));
+    return true;
+}
+
+void WholeFile::sync_folder(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    // A folder opened for writing with backup semantics can be flushed, which
+    // commits what NTFS journals for it; elsewhere this does nothing.
+    const HANDLE handle = CreateFileW(QDir::toNativeSeparators(folder).toStdWString().c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+#else
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
 }

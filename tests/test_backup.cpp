@@ -9,8 +9,10 @@
 #include "backup/restore.h"
 #include "backup/restore_journal.h"
 #include "backup/restore_recovery.h"
+#include "store/restore_journal_json.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
+#include "store/record_manager.h"
 #include "store/store_error.h"
 #include "support/clock_sources.h"
 #include "support/data_files.h"
@@ -27,6 +29,59 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+
+// A file this process cannot remove, and with `held_from_renaming` cannot
+// rename either, as a virus scanner or a sync client holding it on Windows,
+// or a read-only file bound over it, would have it: the calls fail with EBUSY
+// for that path and reach the system for every other.
+namespace {
+std::string held_path;
+bool held_from_renaming = false;
+
+template <typename Function>
+Function real(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+bool held(const char* path, bool renaming)
+{
+    if (held_path.empty() || !path || held_path != path || (renaming && !held_from_renaming))
+        return false;
+    errno = EBUSY;
+    return true;
+}
+} // namespace
+
+extern "C" int unlink(const char* path) noexcept
+{
+    return held(path, false) ? -1 : real<int (*)(const char*)>("unlink")(path);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    return held(from, true) ? -1 : real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned int flags) noexcept
+{
+    return held(from, true) ? -1
+                            : real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
+                                  from_folder, from, to_folder, to, flags);
+}
+#endif
 
 namespace {
 
@@ -65,11 +120,15 @@ QString failure_of(Action action)
     return QString();
 }
 
-// Restores the backup in `folder` as the menu does: every file but the damaged.
+// Restores the backup in `folder` as the menu does: every file but the
+// damaged; the pre-restore backup.
 QString restore_from(const QString& folder, const QString& data)
 {
     const CheckedBackup backup = BackupCheck::read(folder);
-    return Restore::run(backup.restorable(), folder, data, backup.damaged_names());
+    const Restore::Done done = Restore::run(backup.restorable(), folder, data, backup.damaged_names());
+    if (!done.journal_left.isEmpty())
+        throw StoreError(QStringLiteral("(the journal stayed) ") + done.journal_left);
+    return done.pre_restore;
 }
 
 // Puts `bytes` into the backup as `name` with the manifest agreeing, as if
@@ -115,6 +174,26 @@ void change_the_data()
 }
 
 
+// The data files of `folder` and its lock file, with their bytes: what a
+// restore or a recovery may change. Nothing else there is opened (a FIFO by
+// a journal's name would hang an open).
+QMap<QString, QByteArray> data_in(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (DataFiles::is_data_file_name(name) || name == QLatin1String("kelvaro.lock"))
+            files.insert(name, read_file(QDir(folder).filePath(name)));
+    }
+    return files;
+}
+
+// What is left in `folder` of journals: their names, the set-aside ones too.
+QStringList journals_in(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*恢复进行中*"), QStringLiteral("*恢复进度记录*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // A restore cut off after it replaced 小明's records: the journal beside the
 // data folder, both backups whole, and the data a mix of the two.
 struct CutOffRestore {
@@ -128,6 +207,7 @@ struct CutOffRestore {
         changed = folder_snapshot(dir.data());
         const std::vector<DataFile> current = DataFiles::read_all(dir.data());
         saved = BackupWriter::write(current, dir.root(), Restore::PRE_RESTORE_SUFFIX);
+        journal.folder = FolderIdentity::of(dir.data());
         journal.backup = backup;
         journal.pre_restore = saved;
         for (const DataFile& file : current)
@@ -136,7 +216,7 @@ struct CutOffRestore {
             journal.after.push_back({BackupManifest::entry_for(file), true});
         journal.write(dir.data());
         write_data_file(XIAOMING_RECORDS_NAME, original.value(XIAOMING_RECORDS_NAME));
-        mixed = folder_snapshot(dir.data());
+        mixed = data_in(dir.data());
     }
 
     QString journal_path() const { return RestoreJournal::path_for(dir.data()); }
@@ -406,13 +486,6 @@ private slots:
         QTest::newRow("records not JSON") << XIAOMING_RECORDS_NAME << QByteArray("[{oops") << "第 1 行第 3 列不是有效的 JSON";
         QTest::newRow("record without id") << XIAOMING_RECORDS_NAME << QByteArray("[\n  {\n    \"date\": \"x\"\n  }\n]")
                                            << "第 1 项缺少文本字段 “id”";
-        QTest::newRow("child id reaching outside")
-            << "children.json"
-            << QByteArray(R"([{"id": "../../evil", "name": "坏", "gender": "男"}])")
-            << "孩子编号 “../../evil” 不能用作文件名";
-        QTest::newRow("child id Windows cannot store")
-            << "children.json" << QByteArray(R"([{"id": "CON", "name": "坏", "gender": "男"}])")
-            << "孩子编号 “CON” 不能用作文件名";
     }
 
     void a_damaged_file_of_the_backup_is_left_out_and_kept_as_it_is_now()
@@ -442,10 +515,46 @@ private slots:
         // before the restore, and the lock file was never touched.
         auto expected = original;
         expected[victim] = changed.value(victim);
-        if (victim == QLatin1String("children.json"))
-            expected[QStringLiteral("children.json")] = changed.value(QStringLiteral("children.json"));
         QCOMPARE(folder_snapshot(dir.data()), expected);
         QVERIFY(!QFileInfo::exists(RestoreJournal::path_for(dir.data())));
+    }
+
+    void a_backup_whose_registry_is_damaged_is_refused_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("[{oops") << "第 1 行第 3 列不是有效的 JSON";
+        QTest::newRow("a child without a name") << QByteArray(R"([{"id": "20240105093000", "gender": "男"}])")
+                                                << "第 1 项缺少文本字段 “name”";
+        QTest::newRow("child id reaching outside") << QByteArray(R"([{"id": "../../evil", "name": "坏", "gender": "男"}])")
+                                                   << "孩子编号 “../../evil” 不能用作文件名";
+        QTest::newRow("child id Windows cannot store") << QByteArray(R"([{"id": "CON", "name": "坏", "gender": "男"}])")
+                                                       << "孩子编号 “CON” 不能用作文件名";
+    }
+
+    // Kept as it is now, the registry would still name 小红 while her records
+    // file, which the backup lacks, went away.
+    void a_backup_whose_registry_is_damaged_is_refused()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, reason);
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        agree_in_backup(backup, QStringLiteral("children.json"), damaged);
+        QVERIFY(QFile::remove(QDir(backup).filePath(XIAOHONG_RECORDS_NAME)));
+        const QString manifest = QDir(backup).filePath(BackupManifest::FILE_NAME);
+        auto entries = BackupManifest::parse(read_file(manifest), manifest);
+        entries.erase(entries.begin() + 2);
+        write_file(manifest, BackupManifest::to_bytes(entries, QStringLiteral("2026-12-24 09:30:05")));
+        const auto before = folder_snapshot(dir.data());
+
+        const QString failure = failure_of([&]() { restore_from(backup, dir.data()); });
+        QCOMPARE(failure, QStringLiteral("备份中的孩子名单 children.json 已损坏：文件 “%1” 已损坏：%2")
+                              .arg(QDir::toNativeSeparators(QDir(backup).filePath(QStringLiteral("children.json"))), reason));
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QVERIFY(dir.folders_beside_data().isEmpty());
     }
 
     void files_of_a_backup_folder_its_manifest_does_not_list_are_named_and_not_restored()
@@ -549,22 +658,29 @@ private slots:
 #endif
     }
 
-    void the_journal_names_both_backups_and_a_whole_restore_leaves_none()
+    void the_journal_lies_in_the_data_folder_and_a_whole_restore_leaves_none()
     {
         const CutOffRestore cut;
-        QCOMPARE(cut.journal_path(), cut.dir.root() + QStringLiteral("/data-恢复进行中.json"));
+        QCOMPARE(cut.journal_path(), cut.dir.data() + QStringLiteral("/kelvaro-恢复进行中.json"));
         const RestoreJournal read = RestoreJournal::read(cut.journal_path());
+        QVERIFY(read.folder.has_value());
+        QCOMPARE(*read.folder, *FolderIdentity::of(cut.dir.data()));
         QCOMPARE(read.backup, cut.backup);
         QCOMPARE(read.pre_restore, cut.saved);
         QCOMPARE(read.before.size(), std::size_t(3));
         QCOMPARE(read.after.size(), std::size_t(3));
         QCOMPARE(read.after[1].file.sha256, sha256(XIAOMING_RECORDS));
         QVERIFY(read.after[1].from_backup);
+        // Neither a backup nor a restore takes the journal for data.
+        QTemporaryDir elsewhere;
+        const QString copy = BackupWriter::write(cut.dir.data(), elsewhere.path());
+        QVERIFY(!folder_snapshot(copy).contains(RestoreJournal::FILE_NAME));
+        QCOMPARE(DataFiles::names(cut.dir.data()).size(), 3);
         // A whole restore leaves no journal behind.
         freeze_clock("2026-12-24 11:00:00");
-        QVERIFY(RestoreJournal::remove(cut.dir.data()));
+        QVERIFY(QFile::remove(cut.journal_path()));
         restore_from(cut.backup, cut.dir.data());
-        QVERIFY(!QFileInfo::exists(cut.journal_path()));
+        QCOMPARE(journals_in(cut.dir.data()), QStringList());
         QCOMPARE(folder_snapshot(cut.dir.data()), cut.original);
     }
 
@@ -573,17 +689,48 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("ends_as");
+        QTest::addColumn<QString>("told");
         const int finished = int(RestoreRecovery::Outcome::finished);
         const int rolled_back = int(RestoreRecovery::Outcome::rolled_back);
-        const int failed = int(RestoreRecovery::Outcome::failed);
-        QTest::newRow("half replaced, backup whole") << "mixed" << finished << "backup";
-        QTest::newRow("nothing replaced yet") << "untouched" << finished << "backup";
-        QTest::newRow("all replaced, journal left") << "complete" << finished << "backup";
-        QTest::newRow("half replaced, backup gone") << "backup gone" << rolled_back << "pre-restore";
-        QTest::newRow("half replaced, backup altered since") << "backup altered" << rolled_back << "pre-restore";
-        QTest::newRow("half replaced, both backups gone") << "both gone" << failed << "mixed";
-        QTest::newRow("journal garbled") << "garbled" << failed << "mixed";
-        QTest::newRow("a damaged file kept as it was") << "kept" << finished << "backup, kept";
+        const int not_proven = int(RestoreRecovery::Outcome::not_proven);
+        const int nothing = int(RestoreRecovery::Outcome::nothing_to_do);
+        const QString done = QStringLiteral("现在已经把恢复做完：数据与备份 “");
+        const QString back = QStringLiteral("把数据放回了恢复之前的样子");
+        const QString untouched = QStringLiteral("所以 Kelvaro 没有按它改动任何数据");
+        QTest::newRow("half replaced, backup whole") << "mixed" << finished << "backup" << done;
+        QTest::newRow("nothing replaced yet") << "untouched" << finished << "backup" << done;
+        QTest::newRow("all replaced, journal left") << "complete" << finished << "backup" << done;
+        QTest::newRow("half replaced, backup gone") << "backup gone" << rolled_back << "pre-restore" << back;
+        QTest::newRow("half replaced, backup altered since") << "backup altered" << rolled_back << "pre-restore" << back;
+        QTest::newRow("a damaged file kept as it was") << "kept" << finished << "backup, kept" << done;
+        QTest::newRow("half replaced, pre-restore copy gone")
+            << "pre-restore gone" << not_proven << "mixed" << QStringLiteral("它记下的恢复前的备份已经不在了");
+        QTest::newRow("half replaced, pre-restore copy altered")
+            << "pre-restore altered" << not_proven << "mixed" << QStringLiteral("它记下的恢复前的备份已经不在了");
+        QTest::newRow("half replaced, both backups gone") << "both gone" << not_proven << "mixed" << untouched;
+        QTest::newRow("a record saved after the restore")
+            << "record saved" << not_proven << "mixed"
+            << QStringLiteral("数据文件 %1 既不是恢复之前的样子，也不是恢复之后的样子").arg(XIAOMING_RECORDS_NAME);
+        QTest::newRow("a child added after the restore")
+            << "child added" << not_proven << "mixed"
+            << QStringLiteral("数据文件 children.json、records_20990101000000.json 既不是");
+        QTest::newRow("journal garbled") << "garbled" << not_proven << "mixed" << QStringLiteral("已损坏");
+        QTest::newRow("journal listing no files") << "no files" << not_proven << "mixed" << QStringLiteral("它没有列出任何数据文件");
+        QTest::newRow("journal naming another folder")
+            << "another folder" << not_proven << "mixed" << QStringLiteral("它记下的是另一个数据文件夹");
+        QTest::newRow("journal naming no folder") << "no folder" << not_proven << "mixed"
+                                                  << QStringLiteral("它没有记下是哪个数据文件夹的");
+        QTest::newRow("a folder by the journal's name") << "folder" << not_proven << "mixed" << QStringLiteral("它不是普通文件");
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link to a journal elsewhere") << "link" << not_proven << "mixed" << QStringLiteral("它不是普通文件");
+        QTest::newRow("a FIFO by the journal's name") << "fifo" << not_proven << "mixed" << QStringLiteral("它不是普通文件");
+        QTest::newRow("another account's journal") << "other owner" << not_proven << "mixed"
+                                                   << QStringLiteral("它不属于当前的用户账户");
+#endif
+        QTest::newRow("an older version's journal beside the folder") << "older" << finished << "backup" << done;
+        QTest::newRow("an older version's journal listing no files")
+            << "older, no files" << not_proven << "mixed" << QStringLiteral("它没有列出任何数据文件");
+        QTest::newRow("a journal marked done") << "marked done" << nothing << "mixed" << QString();
     }
 
     void a_restore_cut_off_is_finished_or_rolled_back()
@@ -591,53 +738,215 @@ private slots:
         QFETCH(QString, state);
         QFETCH(int, outcome);
         QFETCH(QString, ends_as);
+        QFETCH(QString, told);
+        const int not_proven = int(RestoreRecovery::Outcome::not_proven);
+        const int nothing = int(RestoreRecovery::Outcome::nothing_to_do);
         CutOffRestore cut;
-        if (state == "untouched")
+        const QString data = cut.dir.data();
+        QString journal = cut.journal_path();
+        const auto rewrite = [&](const RestoreJournal& changed) {
+            QVERIFY(QFile::remove(cut.journal_path()));
+            write_file(journal, RestoreJournalJson::to_bytes(changed));
+        };
+        // The file a restore keeps is never replaced.
+        if (state == "untouched" || state == "kept")
             write_data_file(XIAOMING_RECORDS_NAME, cut.changed.value(XIAOMING_RECORDS_NAME));
-        if (state == "complete") {
+        if (state == "complete" || state == "record saved" || state == "child added" || state == "marked done") {
             for (auto it = cut.original.begin(); it != cut.original.end(); ++it)
                 write_data_file(it.key(), it.value());
-            QVERIFY(QFile::remove(cut.dir.data() + QStringLiteral("/records_20250101000000.json")));
+            QVERIFY(QFile::remove(data + QStringLiteral("/records_20250101000000.json")));
+        }
+        if (state == "record saved" || state == "marked done")
+            write_data_file(XIAOMING_RECORDS_NAME, "[\n  {\n    \"date\": \"2027-01-02\",\n    \"id\": \"20270102080000\"\n  }\n]");
+        if (state == "child added") {
+            write_data_file(QStringLiteral("children.json"), cut.original.value(QStringLiteral("children.json")) + "\n");
+            write_data_file(QStringLiteral("records_20990101000000.json"), "[]");
         }
         if (state == "backup gone" || state == "both gone")
             QVERIFY(QDir(cut.backup).removeRecursively());
-        if (state == "both gone")
+        if (state == "both gone" || state == "pre-restore gone")
             QVERIFY(QFile::remove(cut.saved + QLatin1Char('/') + XIAOMING_RECORDS_NAME));
+        if (state == "pre-restore gone")
+            QVERIFY(QDir(cut.saved).removeRecursively());
+        if (state == "pre-restore altered")
+            write_file(cut.saved + QLatin1Char('/') + XIAOMING_RECORDS_NAME, "[]");
         if (state == "backup altered")
             write_file(cut.backup + QLatin1Char('/') + XIAOHONG_RECORDS_NAME, XIAOHONG_RECORDS + ' ');
         if (state == "garbled")
-            write_file(cut.journal_path(), "{\"backup\": ");
+            write_file(journal, "{\"backup\": ");
         if (state == "kept") {
-            RestoreJournal journal = cut.journal;
-            journal.after[1] = {BackupManifest::entry_for({XIAOMING_RECORDS_NAME, cut.changed.value(XIAOMING_RECORDS_NAME)}),
+            RestoreJournal changed = cut.journal;
+            changed.after[1] = {BackupManifest::entry_for({XIAOMING_RECORDS_NAME, cut.changed.value(XIAOMING_RECORDS_NAME)}),
                                 false};
-            journal.write(cut.dir.data());
+            rewrite(changed);
         }
-        const auto before_recovery = folder_snapshot(cut.dir.data());
+        if (state == "no files" || state == "older, no files") {
+            RestoreJournal changed = cut.journal;
+            changed.before.clear();
+            changed.after.clear();
+            rewrite(changed);
+        }
+        if (state == "another folder") {
+            RestoreJournal changed = cut.journal;
+            changed.folder = FolderIdentity::of(cut.dir.root());
+            rewrite(changed);
+        }
+        if (state == "no folder") {
+            RestoreJournal changed = cut.journal;
+            changed.folder.reset();
+            rewrite(changed);
+        }
+        if (state == "older" || state == "older, no files") {
+            // As the older version wrote it: beside the folder, naming none.
+            RestoreJournal changed = RestoreJournal::read(journal);
+            changed.folder.reset();
+            QVERIFY(QFile::remove(journal));
+            journal = RestoreJournal::old_path_for(data);
+            write_file(journal, RestoreJournalJson::to_bytes(changed));
+        }
+        if (state == "folder") {
+            QVERIFY(QFile::remove(journal));
+            QVERIFY(QDir(data).mkdir(RestoreJournal::FILE_NAME));
+        }
+#ifdef Q_OS_UNIX
+        if (state == "link") {
+            QVERIFY(QFile::rename(journal, cut.dir.root() + QStringLiteral("/elsewhere.json")));
+            QVERIFY(QFile::link(cut.dir.root() + QStringLiteral("/elsewhere.json"), journal));
+        }
+        if (state == "fifo") {
+            QVERIFY(QFile::remove(journal));
+            QVERIFY(::mkfifo(QFile::encodeName(journal).constData(), 0600) == 0);
+        }
+        if (state == "other owner") {
+            if (::geteuid() != 0)
+                QSKIP("another account's file needs root to be made");
+            QVERIFY(::chown(QFile::encodeName(journal).constData(), 65534, 65534) == 0);
+        }
+#endif
+        if (state == "marked done")
+            write_file(data + QStringLiteral("/kelvaro-恢复进度记录已完成.txt"),
+                       "Kelvaro: the restore journal with this SHA-256 is done\n" + sha256(read_file(journal)) + "\n");
+        const auto before_recovery = data_in(data);
+        freeze_clock("2027-01-04 08:00:00");
 
-        const RestoreRecovery::Result result = RestoreRecovery::finish(cut.dir.data());
+        const RestoreRecovery::Result result = RestoreRecovery::finish(data);
 
         QCOMPARE(int(result.outcome), outcome);
-        QVERIFY2(result.message.startsWith(QStringLiteral("上次恢复备份时，Kelvaro 在替换数据文件的中途被关闭了")),
-                 qPrintable(result.message));
+        QVERIFY2(result.message.contains(told), qPrintable(result.message));
         auto expected = ends_as == "pre-restore" ? cut.changed : ends_as == "mixed" ? before_recovery : cut.original;
         if (ends_as == "backup, kept")
             expected[XIAOMING_RECORDS_NAME] = cut.changed.value(XIAOMING_RECORDS_NAME);
-        QCOMPARE(folder_snapshot(cut.dir.data()), expected);
+        QCOMPARE(data_in(data), expected);
         QCOMPARE(read_data_file(QStringLiteral("kelvaro.lock")), LOCK_BYTES);
-        // Only a folder proven whole lets the journal go.
-        QCOMPARE(QFileInfo::exists(cut.journal_path()), outcome == int(RestoreRecovery::Outcome::failed));
-        if (outcome == int(RestoreRecovery::Outcome::finished))
-            QVERIFY2(result.message.contains(QStringLiteral("现在已经把恢复做完：数据与备份 “%1” 中的一致。")
-                                                 .arg(QDir::toNativeSeparators(cut.backup))),
+        // A box never names a copy that is not there.
+        if (!QFileInfo(cut.saved).isDir())
+            QVERIFY2(!result.message.contains(QDir::toNativeSeparators(cut.saved)), qPrintable(result.message));
+        if (!QFileInfo(cut.backup).isDir())
+            QVERIFY2(!result.message.contains(QDir::toNativeSeparators(cut.backup)), qPrintable(result.message));
+        // The journal goes once its restore is done; one not acted on is set
+        // aside under a name no start reads, and the parent is told where.
+        const QString folder_of_journal = QFileInfo(journal).absolutePath();
+        const QString set_aside = QFileInfo(journal).completeBaseName() + QStringLiteral("-已停用-20270104-080000.json");
+        QVERIFY(!RestoreJournal::present(journal));
+        if (outcome == not_proven) {
+            QVERIFY2(result.message.contains(QStringLiteral("发现了恢复备份时留下的进度记录 “%1”")
+                                                 .arg(QDir::toNativeSeparators(journal))),
                      qPrintable(result.message));
-        if (outcome == int(RestoreRecovery::Outcome::rolled_back))
-            QVERIFY2(result.message.contains(QStringLiteral("把数据放回了恢复之前的样子，与 “%1” 中的一致。")
-                                                 .arg(QDir::toNativeSeparators(cut.saved))),
+            QVERIFY2(result.message.contains(QStringLiteral("它已改名为 “%1”")
+                                                 .arg(QDir::toNativeSeparators(folder_of_journal + QLatin1Char('/') + set_aside))),
                      qPrintable(result.message));
-        // A second start finds nothing more to do, or tries again.
-        QCOMPARE(int(RestoreRecovery::finish(cut.dir.data()).outcome),
-                 outcome == int(RestoreRecovery::Outcome::failed) ? outcome : int(RestoreRecovery::Outcome::nothing_to_do));
+            QVERIFY(RestoreJournal::present(folder_of_journal + QLatin1Char('/') + set_aside));
+        } else {
+            QCOMPARE(journals_in(data), QStringList());
+            QCOMPARE(journals_in(cut.dir.root()), QStringList());
+        }
+        // A second start finds nothing more to do.
+        QCOMPARE(int(RestoreRecovery::finish(data).outcome), nothing);
+        QCOMPARE(data_in(data), expected);
+    }
+
+    void a_restore_cut_off_is_finished_through_any_path_to_the_folder()
+    {
+#ifdef Q_OS_UNIX
+        // A second installation whose KelvaroData links the same folder.
+        CutOffRestore cut;
+        const QString other = cut.dir.root() + QStringLiteral("/other-install");
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::link(cut.dir.data(), other + QStringLiteral("/KelvaroData")));
+        const RestoreRecovery::Result result = RestoreRecovery::finish(other + QStringLiteral("/KelvaroData"));
+        QCOMPARE(int(result.outcome), int(RestoreRecovery::Outcome::finished));
+        QCOMPARE(data_in(cut.dir.data()), cut.original);
+        QCOMPARE(journals_in(cut.dir.data()), QStringList());
+        QCOMPARE(int(RestoreRecovery::finish(cut.dir.data()).outcome), int(RestoreRecovery::Outcome::nothing_to_do));
+#else
+        QSKIP("links to folders are made here with POSIX calls");
+#endif
+    }
+
+    void a_journal_that_cannot_be_removed_never_replays_over_later_work_data()
+    {
+        QTest::addColumn<bool>("renaming_too");
+        QTest::addColumn<bool>("held_at_the_next_start");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("renamed once it cannot be removed")
+            << false << false << QStringList{QStringLiteral("kelvaro-恢复进行中-已完成-20261224-100000.json")};
+        QTest::newRow("marked done, removed at the next start") << true << false << QStringList();
+        QTest::newRow("marked done, held at the next start too")
+            << true << true
+            << QStringList{QStringLiteral("kelvaro-恢复进度记录已完成.txt"), QStringLiteral("kelvaro-恢复进行中.json")};
+    }
+
+    void a_journal_that_cannot_be_removed_never_replays_over_later_work()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(bool, renaming_too);
+        QFETCH(bool, held_at_the_next_start);
+        QFETCH(QStringList, left);
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = data_in(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        change_the_data();
+        const QString journal = RestoreJournal::path_for(dir.data());
+        held_path = QFile::encodeName(journal).toStdString();
+        held_from_renaming = renaming_too;
+        const auto release = qScopeGuard([] { held_path.clear(); });
+
+        freeze_clock("2026-12-24 10:00:00");
+        const CheckedBackup checked = BackupCheck::read(backup);
+        const Restore::Done done = Restore::run(checked.restorable(), backup, dir.data());
+
+        QCOMPARE(data_in(dir.data()), original);
+        QVERIFY2(done.journal_left.startsWith(QStringLiteral("恢复进度记录 “%1” 无法删除（")
+                                                  .arg(QDir::toNativeSeparators(journal))),
+                 qPrintable(done.journal_left));
+        const QString mark = dir.data() + QStringLiteral("/kelvaro-恢复进度记录已完成.txt");
+        QCOMPARE(QFileInfo::exists(mark), renaming_too);
+        if (renaming_too)
+            QVERIFY2(done.journal_left.contains(QDir::toNativeSeparators(mark)), qPrintable(done.journal_left));
+        else
+            QVERIFY2(done.journal_left.contains(QDir::toNativeSeparators(dir.data() + QLatin1Char('/') + left.first())),
+                     qPrintable(done.journal_left));
+
+        // The parent goes on: a record saved, then a start.
+        Record record;
+        record.set("notes", QStringLiteral("恢复之后录入的"));
+        RecordManager::add_record(XIAOMING_ID, record);
+        const auto saved = data_in(dir.data());
+        QVERIFY(saved.value(XIAOMING_RECORDS_NAME).contains("恢复之后录入的"));
+        if (!held_at_the_next_start)
+            held_path.clear();
+        const RestoreRecovery::Result result = RestoreRecovery::finish(dir.data());
+
+        QCOMPARE(int(result.outcome), int(RestoreRecovery::Outcome::nothing_to_do));
+        QCOMPARE(result.message, QString());
+        QCOMPARE(data_in(dir.data()), saved);
+        QCOMPARE(journals_in(dir.data()), left);
+        QCOMPARE(QFileInfo::exists(mark), held_at_the_next_start);
+#else
+        QSKIP("the file is held by calls this test puts in place on Linux");
+#endif
     }
 
     void a_bind_mount_of_the_data_folder_is_the_data_folder()

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -407,6 +410,81 @@ private slots:
                      qPrintable(failure));
             QCOMPARE(dir.read("records_c.json"), changed);
         }
+    }
+
+    void two_programs_adding_at_once_lose_nothing_data()
+    {
+        QTest::addColumn<QString>("locks");
+        QTest::newRow("with the system's locks") << QString();
+        QTest::newRow("flock failing (ENOLCK)") << QStringLiteral("fail");
+        QTest::newRow("locks that stay on one computer") << QStringLiteral("local");
+    }
+
+    // Two programs that both reached the data (where the folder's lock cannot
+    // hold) add records to one file as fast as they can: every record either
+    // program said it saved is in the file once, and none is lost.
+    void two_programs_adding_at_once_lose_nothing()
+    {
+#if defined(KELVARO_ADD_RECORDS) && defined(KELVARO_FILE_TROUBLE)
+        QFETCH(QString, locks);
+        TempDataDir dir;
+        dir.write(REGISTRY, ONE_CHILD_REGISTRY);
+        dir.write(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
+        const QString start = dir.path() + QStringLiteral("/../go-") + QFileInfo(dir.path()).fileName();
+        const int count = 150;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELVARO_FILE_TROUBLE));
+        environment.insert(QStringLiteral("KELVARO_FLOCK"), locks);
+        // Built with AddressSanitizer, the helper would refuse a library
+        // loaded before the sanitizer's own.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+        QProcess first;
+        QProcess second;
+        for (QProcess* program : {&first, &second}) {
+            program->setProcessEnvironment(environment);
+            program->start(QStringLiteral(KELVARO_ADD_RECORDS),
+                           {dir.path(), ONE_CHILD_ID, QString::number(count), program == &first ? "甲" : "乙", start});
+            QVERIFY(program->waitForStarted());
+        }
+        QFile go(start);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        const auto removed = qScopeGuard([&start] { QFile::remove(start); });
+        QStringList saved;
+        int refused = 0;
+        for (QProcess* program : {&first, &second}) {
+            QVERIFY(program->waitForFinished(240000));
+            QCOMPARE(program->exitCode(), 0);
+            for (const QByteArray& line : program->readAllStandardOutput().split('\n')) {
+                if (line.startsWith("saved "))
+                    saved.append(QString::fromUtf8(line.mid(6)));
+                else if (line.startsWith("refused "))
+                    ++refused;
+            }
+        }
+        QCOMPARE(saved.size() + refused, 2 * count);
+
+        const std::vector<Record> records = RecordManager::get_records(ONE_CHILD_ID);
+        QStringList kept;
+        QSet<QString> ids;
+        for (const Record& record : records) {
+            kept.append(record.text_or("notes", QString()));
+            ids.insert(record.text_or("id", QString()));
+        }
+        QCOMPARE(int(ids.size()), int(records.size()));
+        QCOMPARE(kept.constLast(), QStringLiteral("复查"));
+        kept.removeLast();
+        kept.sort();
+        saved.sort();
+        QCOMPARE(kept, saved);
+        // Nothing but the data is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{REGISTRY, ONE_CHILD_RECORDS_NAME}));
+#else
+        QSKIP("the second program and the file system's trouble are built on Linux only");
+#endif
     }
 };
 

@@ -1,9 +1,16 @@
 // A save that leaves the file as the parent had it and survives a power cut:
 // the exact mode kept when the program runs as root, and the folder synced
-// after the rename that put the new file in place.
+// after the rename that put the new file in place, and after a restore's
+// last removal before its journal goes.
+#include "backup/backup_check.h"
+#include "backup/backup_writer.h"
+#include "backup/restore.h"
+#include "backup/restore_journal.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
+#include "support/data_files.h"
 #include "support/one_child_files.h"
+#include "support/rooted_data_dir.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
@@ -11,6 +18,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +75,13 @@ extern "C" int rename(const char* from, const char* to) noexcept
     if (watching)
         disk_calls.push_back(std::string("rename to ") + to);
     return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    if (watching)
+        disk_calls.push_back(std::string("remove ") + path);
+    return real<int (*)(const char*)>("unlink")(path);
 }
 
 extern "C" int renameat(int from_folder, const char* from, int to_folder, const char* to) noexcept
@@ -169,6 +184,41 @@ private slots:
             folder_synced = folder_synced || disk_calls[i] == "sync " + folder;
         QVERIFY2(folder_synced, calls.c_str());
         QVERIFY(dir.read(REGISTRY).contains("小红"));
+    }
+
+    void a_restore_syncs_the_folder_after_its_last_removal_before_the_journal_goes()
+    {
+        RootedDataDir dir;
+        write_data_file(REGISTRY, ONE_CHILD_REGISTRY);
+        const QString backup = BackupWriter::write(dir.data(), dir.root());
+        // A records file the backup lacks, which the restore removes last.
+        write_data_file(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
+        const std::string folder = QFile::encodeName(dir.data()).toStdString();
+        const std::string removed = "remove " + folder + "/" + ONE_CHILD_RECORDS_NAME.toStdString();
+        const std::string canonical = QFile::encodeName(QFileInfo(dir.data()).canonicalFilePath()).toStdString();
+        const std::string journal_gone = "remove " + QFile::encodeName(RestoreJournal::path_for(dir.data())).toStdString();
+
+        const CheckedBackup checked = BackupCheck::read(backup);
+        disk_calls.clear();
+        watching = true;
+        const Restore::Done done = Restore::run(checked.restorable(), backup, dir.data());
+        watching = false;
+
+        QVERIFY(done.journal_left.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.data() + QLatin1Char('/') + ONE_CHILD_RECORDS_NAME));
+        std::string calls;
+        for (const std::string& call : disk_calls)
+            calls += call + "\n";
+        const auto at = [&](const std::string& call) {
+            return std::find(disk_calls.begin(), disk_calls.end(), call) - disk_calls.begin();
+        };
+        const auto removal = at(removed);
+        const auto journal = at(journal_gone);
+        QVERIFY2(removal < journal && journal < std::ptrdiff_t(disk_calls.size()), calls.c_str());
+        bool synced_between = false;
+        for (auto i = removal + 1; i < journal; ++i)
+            synced_between = synced_between || disk_calls[std::size_t(i)] == "sync " + canonical;
+        QVERIFY2(synced_between, calls.c_str());
     }
 #endif
 };

@@ -4,6 +4,7 @@
 #include "backup/backup_check.h"
 #include "backup/backup_manifest.h"
 #include "backup/backup_writer.h"
+#include "backup/folder_identity.h"
 #include "backup/restore.h"
 #include "backup/restore_journal.h"
 #include "file_menu/backup_picker.h"
@@ -12,6 +13,7 @@
 #include "file_menu/printer_presence.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
+#include "store/restore_journal_json.h"
 #include "support/clock_sources.h"
 #include "support/data_files.h"
 #include "support/export_fixture.h"
@@ -625,6 +627,7 @@ private slots:
         write_data_file(XIAOMING_RECORDS_NAME, "[]");
         const std::vector<DataFile> current = DataFiles::read_all(dir.data());
         RestoreJournal journal;
+        journal.folder = FolderIdentity::of(dir.data());
         journal.backup = backup;
         journal.pre_restore = BackupWriter::write(current, dir.root(), Restore::PRE_RESTORE_SUFFIX);
         for (const DataFile& file : current)
@@ -645,6 +648,91 @@ private slots:
         QVERIFY(!QFileInfo::exists(RestoreJournal::path_for(dir.data())));
         // The window shows the data as restored, both children.
         QCOMPARE(window.history_child_combo->count(), 2);
+    }
+
+    void the_start_changes_nothing_on_a_journal_it_cannot_prove_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("an older version's beside the folder, listing no files") << "older, no files";
+        QTest::newRow("a record saved after the restore") << "record saved";
+    }
+
+    void the_start_changes_nothing_on_a_journal_it_cannot_prove()
+    {
+        QFETCH(QString, journal);
+        RootedDataDir dir;
+        write_export_fixture();
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        const std::vector<DataFile> current = DataFiles::read_all(dir.data());
+        RestoreJournal written;
+        written.backup = backup;
+        written.pre_restore = BackupWriter::write(current, dir.root(), Restore::PRE_RESTORE_SUFFIX);
+        QString path = RestoreJournal::old_path_for(dir.data());
+        if (journal == "record saved") {
+            written.folder = FolderIdentity::of(dir.data());
+            for (const DataFile& file : current) {
+                written.before.push_back(BackupManifest::entry_for(file));
+                written.after.push_back({BackupManifest::entry_for(file), true});
+            }
+            written.write(dir.data());
+            path = RestoreJournal::path_for(dir.data());
+            write_data_file(XIAOMING_RECORDS_NAME, "[\n  {\n    \"date\": \"2027-01-02\",\n    \"id\": \"20270102080000\"\n  }\n]");
+        } else {
+            QFile file(path);
+            const QByteArray bytes = RestoreJournalJson::to_bytes(written);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        const auto data = folder_snapshot(dir.data());
+        freeze_clock("2027-01-04 08:00:00");
+
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        MainWindow window;
+        window.show();
+
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        const QString aside = QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+            + QStringLiteral("-已停用-20270104-080000.json");
+        const QString why = journal == "record saved"
+            ? QStringLiteral("数据文件 %1 既不是恢复之前的样子，也不是恢复之后的样子（例如恢复之后又保存了新的记录）")
+                  .arg(XIAOMING_RECORDS_NAME)
+            : QStringLiteral("它没有列出任何数据文件");
+        const QString copies = journal == "record saved"
+            ? QStringLiteral("\n\n需要时，可以用“文件 → 恢复备份…”选中下面的备份：\n恢复前的数据保存在：\n%1\n要恢复的备份在：\n%2")
+                  .arg(native(written.pre_restore), native(backup))
+            : QString();
+        QCOMPARE(box->text, QStringLiteral("发现了恢复备份时留下的进度记录 “%1”，但%2，所以 Kelvaro 没有按它改动任何数据。\n"
+                                           "它已改名为 “%3”，以后不会再被当作恢复进度记录。%4")
+                                .arg(native(path), why, native(aside), copies));
+        auto now = folder_snapshot(dir.data());
+        now.remove(QFileInfo(aside).fileName());
+        auto expected = data;
+        expected.remove(RestoreJournal::FILE_NAME);
+        QCOMPARE(now, expected);
+        QVERIFY(QFileInfo::exists(aside));
+        QCOMPARE(window.history_child_combo->count(), 2);
+    }
+
+    void a_backup_whose_registry_is_damaged_is_refused_before_asking()
+    {
+        const BackedUpFixture fixture;
+        const RootedDataDir& dir = fixture.dir;
+        agree_in_backup(fixture.backup, QStringLiteral("children.json"), "[{oops");
+        const auto before = fixture.empty_xiaoming_since();
+        MainWindow window;
+        window.show();
+        answer_file_dialog(native(fixture.backup));
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto nothing_more = ModalAnswerer::watch_next_modal();
+        choose_menu_item(&window, MENU, QStringLiteral("恢复备份…"));
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QCOMPARE(box->text, QStringLiteral("这个备份不能使用，没有恢复任何数据：\n备份中的孩子名单 children.json 已损坏："
+                                           "文件 “%1” 已损坏：第 1 行第 3 列不是有效的 JSON")
+                                .arg(native(fixture.backup + QStringLiteral("/children.json"))));
+        QVERIFY(!nothing_more->shown);
+        ModalAnswerer::close_all_modals();
+        QCOMPARE(folder_snapshot(dir.data()), before);
+        QVERIFY(dir.folders_beside_data().isEmpty());
     }
 
     void restore_shows_both_sides_and_replaces_what_is_there()

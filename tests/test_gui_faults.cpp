@@ -24,8 +24,31 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+// Another program's save at the worst moment: run once, just before this
+// program's next lock of a data file, which is after it read the file and
+// just before it would replace it.
+std::function<void()> another_save_before_next_lock;
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (another_save_before_next_lock) {
+        const std::function<void()> save = std::move(another_save_before_next_lock);
+        another_save_before_next_lock = nullptr;
+        save();
+    }
+    return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
+}
+#endif
 
 namespace {
 
@@ -160,6 +183,46 @@ const ActionInfo ACTIONS[] = {
     }
 }
 
+// What another Kelvaro window saved: a child, and a record of 小明's, added
+// to the files the test starts from.
+const QByteArray OTHER_REGISTRY = R"([
+  {
+    "id": "20260101080000",
+    "name": "小明",
+    "gender": "男",
+    "birthday": "2018-05-01",
+    "note": "左眼弱"
+  },
+  {
+    "id": "20261101000000",
+    "name": "别的窗口加的",
+    "gender": "女",
+    "birthday": "2020-01-01",
+    "note": ""
+  }
+])";
+
+const QByteArray OTHER_RECORD = R"(  {
+    "date": "2026-11-01",
+    "notes": "别的窗口录的",
+    "id": "20261101000000"
+  })";
+
+[[maybe_unused]] QByteArray other_records()
+{
+    return "[\n" + OTHER_RECORD + ",\n" + ONE_CHILD_RECORDS.mid(2);
+}
+
+// Puts `bytes` in place of the file at `path` the way a save does: a new
+// file renamed over the old one.
+[[maybe_unused]] void save_as_another_program(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path + QStringLiteral(".other"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QVERIFY(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
 } // namespace
 
 class TestGuiFaults : public QObject {
@@ -243,6 +306,72 @@ private slots:
                               records_directory && info.action == Action::delete_child);
 #else
         QSKIP("fault injection needs POSIX");
+#endif
+    }
+
+    void another_programs_save_meanwhile_is_kept_data()
+    {
+        QTest::addColumn<int>("action");
+        for (const ActionInfo& info : ACTIONS)
+            QTest::newRow(info.name) << int(info.action);
+    }
+
+    // Where the lock on the data folder cannot hold, another window may save
+    // between this one's read and its write: a new child or record is added
+    // to what the other saved, anything else is refused, and nothing the
+    // other saved is lost.
+    void another_programs_save_meanwhile_is_kept()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(int, action);
+        const ActionInfo& info = ACTIONS[action];
+        const bool adds = info.action == Action::new_record || info.action == Action::add_child;
+        TempDataDir dir;
+        dir.write(QStringLiteral("children.json"), ONE_CHILD_REGISTRY);
+        dir.write(ONE_CHILD_RECORDS_NAME, ONE_CHILD_RECORDS);
+        MainWindow window;
+        window.show();
+        const QString file = info.on_records ? ONE_CHILD_RECORDS_NAME : QStringLiteral("children.json");
+        const QByteArray others = info.on_records ? other_records() : OTHER_REGISTRY;
+        another_save_before_next_lock = [&]() { save_as_another_program(dir.file(file), others); };
+
+        const std::shared_ptr<FormSeen> form = answer_first_window(info.action);
+        const auto box = ModalAnswerer::answer_box(QMessageBox::Ok);
+        const auto anything_after = ModalAnswerer::answer_box(QMessageBox::Ok);
+        start(info.action, window);
+        QVERIFY2(!another_save_before_next_lock, "the program never locked the file before replacing it");
+        another_save_before_next_lock = nullptr;
+
+        QVERIFY(!anything_after->shown);
+        // The file the change did not touch is as it was.
+        QCOMPARE(dir.read(info.on_records ? QStringLiteral("children.json") : ONE_CHILD_RECORDS_NAME),
+                 info.on_records ? ONE_CHILD_REGISTRY : ONE_CHILD_RECORDS);
+        if (adds) {
+            QCOMPARE(box->shown ? box->title : QString(), info.on_records ? QStringLiteral("成功") : QString());
+            // Both are there: what the other saved, byte for byte, and this one's addition.
+            const QByteArray now = dir.read(file);
+            if (info.on_records) {
+                QVERIFY2(now.endsWith(others.mid(1)), now.constData());
+                QVERIFY2(now.startsWith("[\n  {\n    \"date\": \""), now.constData());
+                QVERIFY2(now.mid(0, now.size() - others.size()).contains("社区医院"), now.constData());
+            } else {
+                QVERIFY2(now.startsWith(others.chopped(2) + ",\n  {\n"), now.constData());
+                QVERIFY2(now.contains("\"name\": \"小红\""), now.constData());
+            }
+            return;
+        }
+        QCOMPARE(box->title, QStringLiteral("错误"));
+        QVERIFY2(box->text.startsWith(QString::fromUtf8(info.prefix)
+                                      + QStringLiteral("无法保存文件 “%1”：Kelvaro 读取它之后，它在别处被改动了").arg(dir.native_file(file))),
+                 qPrintable(box->text));
+        QCOMPARE(dir.read(file), others);
+        QCOMPARE(data_dir_entries(), (QStringList{QStringLiteral("children.json"), ONE_CHILD_RECORDS_NAME}));
+        if (form) {
+            QVERIFY(form->open_after_failure);
+            QCOMPARE(form->typed_after_failure, QStringLiteral("社区医院"));
+        }
+#else
+        QSKIP("the other program's save is timed by a call this test puts in place on Linux");
 #endif
     }
 };

@@ -3,6 +3,7 @@
 // folder, never refusing the parent because of what it holds or what stands
 // in its place, and never part of the data.
 #include "app/instance_lock.h"
+#include "app/instance_lock_texts.h"
 #include "backup/backup_check.h"
 #include "backup/backup_writer.h"
 #include "backup/restore.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,9 +31,53 @@
 #include <cerrno>
 #endif
 
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <sys/vfs.h>
+
+// The file systems where the system's lock cannot be trusted, played in this
+// process: flock failing with ENOLCK, as on a share without a lock service,
+// or succeeding for everyone on a FUSE file system, as sshfs and gvfs keep
+// their locks on one computer.
+namespace {
+enum class Locks { real, failing, local_only };
+Locks locks = Locks::real;
+
+template <typename Function>
+Function real_call(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (locks == Locks::failing) {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (locks == Locks::local_only)
+        return 0;
+    return real_call<int (*)(int, int)>("flock")(fd, operation);
+}
+
+extern "C" int statfs(const char* path, struct statfs* info) noexcept
+{
+    const int result = real_call<int (*)(const char*, struct statfs*)>("statfs")(path, info);
+    if (result == 0 && locks == Locks::local_only)
+        info->f_type = 0x65735546; // FUSE
+    return result;
+}
+#pragma GCC diagnostic pop
+#endif
+
 namespace {
 
 const QString LOCK_NAME = QStringLiteral("kelvaro.lock");
+constexpr auto HELD = InstanceLock::Outcome::held;
+constexpr auto HELD_ELSEWHERE = InstanceLock::Outcome::held_elsewhere;
 
 QStringList everything_in(const QString& folder)
 {
@@ -116,6 +163,46 @@ auto as_nobody(Run run)
 }
 #endif
 
+#ifdef Q_OS_LINUX
+// Plays the file system `row` names for as long as it lives.
+class LocksPlayed {
+public:
+    explicit LocksPlayed(Locks played) { locks = played; }
+    ~LocksPlayed() { locks = Locks::real; }
+    LocksPlayed(const LocksPlayed&) = delete;
+    LocksPlayed& operator=(const LocksPlayed&) = delete;
+};
+
+QByteArray boot_id()
+{
+    return bytes_of(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed();
+}
+
+// Field 22 of /proc/<pid>/stat: when the process started.
+QByteArray start_of(qint64 pid)
+{
+    const QByteArray stat = bytes_of(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+}
+
+// A claim as a Kelvaro writes it.
+QByteArray claim_text(const QString& host, const QByteArray& boot, qint64 pid, const QByteArray& started)
+{
+    return "Kelvaro claim\nhost=" + host.toUtf8() + "\nboot=" + boot + "\npid=" + QByteArray::number(pid)
+        + "\nstarted=" + started + "\n";
+}
+
+// The number of a process that has ended.
+qint64 an_ended_process()
+{
+    QProcess done;
+    done.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    if (!done.waitForFinished())
+        return 0;
+    return done.readAllStandardOutput().trimmed().toLongLong();
+}
+#endif
+
 } // namespace
 
 class TestInstanceLock : public QObject {
@@ -130,7 +217,7 @@ private slots:
         QCOMPARE(InstanceLock::lock_path(data), QDir(data).filePath(LOCK_NAME));
         {
             InstanceLock first(data);
-            QVERIFY(first.acquire());
+            QCOMPARE(first.acquire(), HELD);
             QCOMPARE(everything_in(data), QStringList{LOCK_NAME});
             QVERIFY(QFileInfo(QDir(data).filePath(LOCK_NAME)).isFile());
 #ifdef Q_OS_WIN
@@ -159,23 +246,23 @@ private slots:
         QVERIFY(QDir().mkpath(data) && QDir().mkpath(other) && QDir().mkpath(other_temp));
 
         InstanceLock first(data);
-        QVERIFY(first.acquire());
-        QVERIFY(!InstanceLock(data).acquire());
-        QVERIFY(!InstanceLock(data + QStringLiteral("/")).acquire());
-        QVERIFY(!InstanceLock(base.filePath(QStringLiteral("other/../KelvaroData"))).acquire());
+        QCOMPARE(first.acquire(), HELD);
+        QCOMPARE(InstanceLock(data).acquire(), HELD_ELSEWHERE);
+        QCOMPARE(InstanceLock(data + QStringLiteral("/")).acquire(), HELD_ELSEWHERE);
+        QCOMPARE(InstanceLock(base.filePath(QStringLiteral("other/../KelvaroData"))).acquire(), HELD_ELSEWHERE);
         {
             // Another account has a temporary folder of its own.
             const TemporaryFolderSetTo temp(other_temp);
-            QVERIFY(!InstanceLock(data).acquire());
+            QCOMPARE(InstanceLock(data).acquire(), HELD_ELSEWHERE);
         }
 #ifdef Q_OS_UNIX
         const QString link = base.filePath(QStringLiteral("link"));
         QVERIFY(QFile::link(data, link));
-        QVERIFY(!InstanceLock(link).acquire());
+        QCOMPARE(InstanceLock(link).acquire(), HELD_ELSEWHERE);
 #endif
         // Another folder is another lock.
         InstanceLock elsewhere(other);
-        QVERIFY(elsewhere.acquire());
+        QCOMPARE(elsewhere.acquire(), HELD);
         QCOMPARE(everything_in(other), QStringList{LOCK_NAME});
     }
 
@@ -184,15 +271,15 @@ private slots:
         QTemporaryDir data;
         const QString path = QDir(data.path()).filePath(LOCK_NAME);
         std::optional<InstanceLock> first(std::in_place, data.path());
-        QVERIFY(first->acquire());
+        QCOMPARE(first->acquire(), HELD);
 #ifdef Q_OS_UNIX
         const ino_t made = inode_of(path);
         QVERIFY(made != 0);
 #endif
         first.reset();
         InstanceLock again(data.path());
-        QVERIFY(again.acquire());
-        QVERIFY(!InstanceLock(data.path()).acquire());
+        QCOMPARE(again.acquire(), HELD);
+        QCOMPARE(InstanceLock(data.path()).acquire(), HELD_ELSEWHERE);
 #ifdef Q_OS_UNIX
         // Opened again, never made anew.
         QCOMPARE(inode_of(path), made);
@@ -216,9 +303,9 @@ private slots:
         QVERIFY(write_file(path, content));
         {
             InstanceLock lock(data.path());
-            QVERIFY(lock.acquire());
+            QCOMPARE(lock.acquire(), HELD);
             // It still keeps a second start out.
-            QVERIFY(!InstanceLock(data.path()).acquire());
+            QCOMPARE(InstanceLock(data.path()).acquire(), HELD_ELSEWHERE);
         }
         QCOMPARE(bytes_of(path), content);
         QCOMPARE(everything_in(data.path()), QStringList{LOCK_NAME});
@@ -254,8 +341,9 @@ private slots:
 
         // A FIFO opened for the lock without care would block here for good.
         InstanceLock lock(data);
-        QVERIFY(lock.acquire());
-        QVERIFY(InstanceLock(data).acquire());
+        QCOMPARE(lock.acquire(), HELD);
+        // The claim beside it keeps a second start out all the same.
+        QCOMPARE(InstanceLock(data).acquire(), HELD_ELSEWHERE);
         if (kind == QLatin1String("link")) {
             QVERIFY(!locked_by_someone(outside));
             QCOMPARE(bytes_of(outside), theirs);
@@ -278,15 +366,15 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(data.path()).constData(), 0755) == 0);
         {
             InstanceLock owner(data.path());
-            QVERIFY(owner.acquire());
+            QCOMPARE(owner.acquire(), HELD);
         }
         const QString path = QDir(data.path()).filePath(LOCK_NAME);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
         // Read-only for the second account, and still the one lock.
         InstanceLock second(data.path());
-        QVERIFY(as_nobody([&second] { return second.acquire(); }));
+        QCOMPARE(as_nobody([&second] { return second.acquire(); }), HELD);
         QVERIFY(locked_by_someone(path));
-        QVERIFY(!InstanceLock(data.path()).acquire());
+        QCOMPARE(InstanceLock(data.path()).acquire(), HELD_ELSEWHERE);
     }
 
     void a_folder_the_lock_cannot_be_made_in_still_opens()
@@ -296,7 +384,7 @@ private slots:
         QTemporaryDir data;
         QVERIFY(::chmod(QFile::encodeName(data.path()).constData(), 0755) == 0);
         InstanceLock lock(data.path());
-        QVERIFY(as_nobody([&lock] { return lock.acquire(); }));
+        QCOMPARE(as_nobody([&lock] { return lock.acquire(); }), InstanceLock::Outcome::unguarded);
         QVERIFY(everything_in(data.path()).isEmpty());
     }
 #endif
@@ -306,7 +394,7 @@ private slots:
         RootedDataDir dir;
         write_export_fixture();
         InstanceLock lock(dir.data());
-        QVERIFY(lock.acquire());
+        QCOMPARE(lock.acquire(), HELD);
         const QString lock_file = QDir(dir.data()).filePath(LOCK_NAME);
         QVERIFY(write_file(lock_file, "whatever a lock file may hold"));
 
@@ -323,14 +411,185 @@ private slots:
 #endif
         const CheckedBackup checked = BackupCheck::read(backup);
         QVERIFY(checked.damaged_names().isEmpty());
-        Restore::run(checked.restorable(), backup, dir.data());
+        QVERIFY(Restore::run(checked.restorable(), backup, dir.data()).journal_left.isEmpty());
         QVERIFY(folder_snapshot(dir.data()).contains(LOCK_NAME));
         QCOMPARE(bytes_of(lock_file), QByteArray("whatever a lock file may hold"));
 #ifdef Q_OS_UNIX
         QCOMPARE(inode_of(lock_file), before);
         QVERIFY(locked_by_someone(lock_file));
 #endif
-        QVERIFY(!InstanceLock(dir.data()).acquire());
+        QCOMPARE(InstanceLock(dir.data()).acquire(), HELD_ELSEWHERE);
+    }
+
+    void where_the_system_lock_cannot_be_trusted_a_claim_keeps_a_second_start_out_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("flock failing (ENOLCK)") << true;
+        QTest::newRow("a share whose locks stay on one computer") << false;
+    }
+
+    void where_the_system_lock_cannot_be_trusted_a_claim_keeps_a_second_start_out()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(bool, failing);
+        const LocksPlayed playing(failing ? Locks::failing : Locks::local_only);
+        QTemporaryDir data;
+        const QString claim = QDir(data.path()).filePath(QStringLiteral("kelvaro.lock.claim"));
+        {
+            InstanceLock first(data.path());
+            QCOMPARE(first.acquire(), HELD);
+            QCOMPARE(bytes_of(claim), claim_text(QSysInfo::machineHostName(), boot_id(), QCoreApplication::applicationPid(),
+                                                 start_of(QCoreApplication::applicationPid())));
+            QVERIFY(QFile::permissions(claim).testFlag(QFile::ReadOther));
+            InstanceLock second(data.path());
+            QCOMPARE(second.acquire(), HELD_ELSEWHERE);
+            QCOMPARE(second.blocking_claim(), claim);
+            QVERIFY(second.claim_of_this_computer());
+            // This computer's claim goes with its program: nothing to remove by hand.
+            QCOMPARE(InstanceLockTexts::already_open(second, data.path()),
+                     QStringLiteral("视力检查记录表已经打开了（数据文件夹 “%1”）。请使用已经打开的窗口：同一份数据一次只能在一个窗口中修改。")
+                         .arg(QDir::toNativeSeparators(data.path())));
+        }
+        QCOMPARE(everything_in(data.path()), QStringList{LOCK_NAME});
+        InstanceLock again(data.path());
+        QCOMPARE(again.acquire(), HELD);
+#else
+        QSKIP("the file systems are played by calls this test puts in place on Linux");
+#endif
+    }
+
+    void a_claim_left_behind_is_taken_over_only_when_proven_stale_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("taken_over");
+        QTest::newRow("a process that has ended") << "ended" << true;
+        QTest::newRow("a process of an earlier boot") << "earlier boot" << true;
+        QTest::newRow("a process number now another process's") << "reused" << true;
+        QTest::newRow("a process still running") << "running" << false;
+        QTest::newRow("another computer's") << "another computer" << false;
+        QTest::newRow("garbled") << "garbled" << false;
+        QTest::newRow("empty") << "empty" << false;
+    }
+
+    void a_claim_left_behind_is_taken_over_only_when_proven_stale()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, holder);
+        QFETCH(bool, taken_over);
+        const LocksPlayed playing(Locks::failing);
+        QTemporaryDir data;
+        const QString claim = QDir(data.path()).filePath(QStringLiteral("kelvaro.lock.claim"));
+        const QString host = QSysInfo::machineHostName();
+        const qint64 self = QCoreApplication::applicationPid();
+        QByteArray left;
+        if (holder == "ended") {
+            const qint64 ended = an_ended_process();
+            QVERIFY(ended > 0);
+            left = claim_text(host, boot_id(), ended, "12345");
+        } else if (holder == "earlier boot") {
+            left = claim_text(host, "00000000-0000-0000-0000-000000000000", self, start_of(self));
+        } else if (holder == "reused") {
+            left = claim_text(host, boot_id(), self, start_of(self) + "0");
+        } else if (holder == "running") {
+            left = claim_text(host, boot_id(), self, start_of(self));
+        } else if (holder == "another computer") {
+            left = claim_text(QStringLiteral("书房的电脑"), "ffffffff-0000-0000-0000-000000000000", 4242, "777");
+        } else if (holder == "garbled") {
+            left = "\xff\xfe garbage\n";
+        }
+        QVERIFY(write_file(claim, left));
+
+        InstanceLock lock(data.path());
+        QCOMPARE(lock.acquire(), taken_over ? HELD : HELD_ELSEWHERE);
+        if (taken_over) {
+            QCOMPARE(bytes_of(claim), claim_text(host, boot_id(), self, start_of(self)));
+            return;
+        }
+        QCOMPARE(bytes_of(claim), left);
+        QCOMPARE(lock.blocking_claim(), claim);
+        const QString text = InstanceLockTexts::already_open(lock, data.path());
+        if (holder == "running") {
+            QVERIFY2(!text.contains(QDir::toNativeSeparators(claim)), qPrintable(text));
+            return;
+        }
+        // A claim that may outlive its program is named, for the parent to remove.
+        const QString where = holder == "another computer" ? QStringLiteral("在电脑 “书房的电脑” 上") : QString();
+        QCOMPARE(text, QStringLiteral("视力检查记录表已经%1打开了（数据文件夹 “%2”）。请使用已经打开的窗口：同一份数据一次只能在一个窗口中修改。"
+                                      "\n\n如果确定那里的视力检查记录表已经关闭（例如那台电脑断了电），请删除文件 “%3” 后再启动。")
+                           .arg(where, QDir::toNativeSeparators(data.path()), QDir::toNativeSeparators(claim)));
+#else
+        QSKIP("the claim is used here where flock is played failing, on Linux");
+#endif
+    }
+
+    void where_nothing_can_keep_a_second_window_out_the_parent_is_told()
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() != 0)
+            QSKIP("a folder closed to writing needs root to be closed to this test");
+        const LocksPlayed playing(Locks::failing);
+        QTemporaryDir data;
+        QVERIFY(::chmod(QFile::encodeName(data.path()).constData(), 0755) == 0);
+        {
+            InstanceLock made(data.path());
+            QCOMPARE(made.acquire(), HELD);
+        }
+        // Neither the lock nor a claim can be had by an account that may
+        // only read the folder.
+        InstanceLock lock(data.path());
+        QCOMPARE(as_nobody([&lock] { return lock.acquire(); }), InstanceLock::Outcome::unguarded);
+        QCOMPARE(everything_in(data.path()), QStringList{LOCK_NAME});
+        QCOMPARE(InstanceLockTexts::cannot_keep_out(data.path()),
+                 QStringLiteral("数据文件夹 “%1” 所在的位置不能加锁（例如只读的文件夹，或不支持文件锁的网络共享），"
+                                "视力检查记录表无法阻止同一份数据在另一个窗口中再打开一次。\n请只打开一个视力检查记录表窗口。")
+                     .arg(QDir::toNativeSeparators(data.path())));
+#else
+        QSKIP("the file systems are played by calls this test puts in place on Linux");
+#endif
+    }
+
+    void a_lock_file_root_made_first_still_locks_for_the_parent_data()
+    {
+        QTest::addColumn<int>("umask_of_root");
+        QTest::addColumn<bool>("made_by_the_older_version");
+        QTest::newRow("umask 077") << 077 << false;
+        QTest::newRow("umask 027") << 027 << false;
+        QTest::newRow("0600, as the older version made it under umask 077") << 077 << true;
+    }
+
+    void a_lock_file_root_made_first_still_locks_for_the_parent()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(int, umask_of_root);
+        QFETCH(bool, made_by_the_older_version);
+        if (::geteuid() != 0)
+            QSKIP("a first start as root needs root");
+        // The parent's data folder, which root opened the program on once.
+        QTemporaryDir data;
+        QVERIFY(::chown(QFile::encodeName(data.path()).constData(), 65534, 65534) == 0);
+        const QString path = QDir(data.path()).filePath(LOCK_NAME);
+        const mode_t parents_umask = ::umask(static_cast<mode_t>(umask_of_root));
+        {
+            InstanceLock as_root(data.path());
+            QCOMPARE(as_root.acquire(), HELD);
+        }
+        ::umask(parents_umask);
+        struct stat made {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &made) == 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0644));
+        if (made_by_the_older_version)
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+
+        InstanceLock first(data.path());
+        QCOMPARE(as_nobody([&first] { return first.acquire(); }), HELD);
+        InstanceLock second(data.path());
+        QCOMPARE(as_nobody([&second] { return second.acquire(); }), HELD_ELSEWHERE);
+        // One the parent cannot open at all is backed by a claim.
+        QCOMPARE(QFileInfo::exists(QDir(data.path()).filePath(QStringLiteral("kelvaro.lock.claim"))),
+                 made_by_the_older_version);
+#else
+        QSKIP("umask and accounts are POSIX");
+#endif
     }
 };
 

@@ -1,15 +1,19 @@
 """What only the real process can show about keeping the data safe.
 
 A second start on the same data folder must not open a second writer, however
-it reaches the folder; a program that died must not keep the next one out,
-whatever its lock file holds; and a file-size limit (ulimit -f) must make a
-save fail and be reported instead of killing the program. Each test installs the build into a fresh folder and runs
+it reaches the folder, also where the system's lock fails (ENOLCK), keeps out
+only programs of one computer (a network share), or was made by root under a
+narrow umask; where nothing can keep it out, the parent is told once; a
+program that died must not keep the next one out, whatever its lock file
+holds; and a file-size limit (ulimit -f) must make a save fail and be
+reported instead of killing the program. Each test installs the build into a fresh folder and runs
 the installed executable on a private Xvfb, as test_installed_program.py does.
 """
 
 import argparse
 import fcntl
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -31,6 +35,7 @@ FIRST_RECORDS = "records_20230310181500.json"
 
 BUILD = None
 DESKTOP = None
+TROUBLE = None
 
 
 def held_by_a_program(path):
@@ -47,7 +52,8 @@ def held_by_a_program(path):
 
 def setUpModule():
     global DESKTOP
-    DESKTOP = open_workplace("kelvaro-e2e-safety-")
+    # Open to other accounts, which some tests run the program as.
+    DESKTOP = open_workplace("kelvaro-e2e-safety-", mode=0o755)
 
 
 tearDownModule = close_workplace
@@ -133,6 +139,77 @@ class SecondStart(SafetyTest):
         self.close_and_expect_success(first, window)
         self.assertEqual(data_snapshot(self.data), self.before)
 
+    def expect_refused_unread(self, second):
+        """expect_refused for a run whose box the screen reader cannot read (another account's)."""
+        box = second.window(NOTICE_TITLE)
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == second.pid], [],
+                         "the second start opened a main window")
+        box.close()
+        self.assertEqual(second.wait_for_exit(), 0, "exit status of the second start; output:\n" + self.program_output())
+
+    def check_refused_with_trouble(self, locks):
+        trouble = {"LD_PRELOAD": TROUBLE, "KELVARO_FLOCK": locks}
+        first = self.start(extra_environment=trouble)
+        window = first.window()
+
+        self.expect_refused(self.start(extra_environment=trouble), self.data)
+
+        # A claim beside the lock kept it out, and goes with the first window.
+        claim = os.path.join(self.data, "kelvaro.lock.claim")
+        self.assertTrue(os.path.isfile(claim), "no claim beside a lock that cannot be trusted")
+        self.close_and_expect_success(first, window)
+        self.assertFalse(os.path.exists(claim), "the claim outlived the program")
+        self.assertEqual(data_snapshot(self.data), self.before)
+
+    def test_a_second_start_is_refused_where_flock_fails(self):
+        self.check_refused_with_trouble("fail")
+
+    def test_a_second_start_is_refused_on_a_share_whose_locks_stay_on_one_computer(self):
+        self.check_refused_with_trouble("local")
+
+    def give_the_data_to(self, account):
+        for parent, folders, files in os.walk(self.data):
+            for name in [parent] + [os.path.join(parent, entry) for entry in folders + files]:
+                os.chown(name, account.pw_uid, account.pw_gid)
+
+    def test_a_first_start_as_root_with_umask_077_still_locks_for_the_parent(self):
+        if os.geteuid() != 0:
+            self.skipTest("a start as root needs root")
+        nobody = pwd.getpwnam("nobody")
+        self.give_the_data_to(nobody)
+        launcher = os.path.join(self.folder, "as-root-umask-077")
+        with open(launcher, "w") as stream:
+            stream.write('#!/bin/sh\numask 077\nexec "%s"\n' % self.executable)
+        os.chmod(launcher, 0o755)
+        as_root = self.start(launcher)
+        self.close_and_expect_success(as_root, as_root.window())
+
+        parent = {"as_user": (nobody.pw_uid, nobody.pw_gid), "accessible": False}
+        first = self.start(**parent)
+        window = first.window()
+        self.expect_refused_unread(self.start(**parent))
+        self.assertTrue(held_by_a_program(self.lock))
+        self.assertEqual(os.stat(self.lock).st_mode & 0o777, 0o644)
+        self.close_and_expect_success(first, window)
+        self.assertEqual(data_snapshot(self.data), self.before)
+
+    def test_where_nothing_can_keep_a_second_window_out_the_parent_is_told_once(self):
+        if os.geteuid() != 0:
+            self.skipTest("a folder closed to the program needs root to be closed to it")
+        nobody = pwd.getpwnam("nobody")
+        os.chmod(self.data, 0o755)
+        run = self.start(as_user=(nobody.pw_uid, nobody.pw_gid), accessible=False,
+                         extra_environment={"LD_PRELOAD": TROUBLE, "KELVARO_FLOCK": "fail"})
+        box = run.window(NOTICE_TITLE)
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(WINDOW_TITLE) if w.pid() == run.pid], [],
+                         "the window opened before the parent was told")
+        box.close()
+        window = run.window()
+        self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) if w.pid() == run.pid], [],
+                         "told more than once")
+        self.close_and_expect_success(run, window)
+        self.assertEqual(data_snapshot(self.data), self.before)
+
     def test_the_lock_of_a_program_that_died_is_released(self):
         first = self.start()
         first.window()
@@ -195,12 +272,14 @@ class FileSizeLimit(SafetyTest):
 
 
 def main():
-    global BUILD
+    global BUILD, TROUBLE
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--trouble", required=True)
     options, rest = parser.parse_known_args()
     BUILD = Build(options.build_dir, options.cmake, None)
+    TROUBLE = os.path.abspath(options.trouble)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

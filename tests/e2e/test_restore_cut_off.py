@@ -11,6 +11,12 @@ backup or the data before the restore, byte for byte, never a mix of both, and
 the parent must have been told in one box when a restore had been cut off. Every
 third time the backup is taken away before the next start, which must then put
 the data back as it was.
+
+A second installation whose KelvaroData links the same folder finishes a
+restore the first one was killed in; and a restore whose journal cannot be
+removed (held by a library loaded into the program, as a scanner or a sync
+client holds a file on Windows) says so, and a record saved afterwards
+survives the next start.
 """
 
 import argparse
@@ -33,6 +39,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PREPARED_DATA = os.path.join(HERE, "prepared_data")
 BACKUP_NAME = "Kelvaro备份-20240316-100000"
 NOTICE_TITLE = "提示"
+ERROR_TITLE = "错误"
+ENTRY_TAB = "录入数据"
+NEW_RECORD = "📝 录入新记录"
+FORM_TITLE = "视力检查数据录入"
 FOLDER_DIALOG_TITLE = "选择要恢复的备份文件夹"
 PICKER_TITLE = "选择要恢复的备份"
 QUESTION_TITLE = "确认"
@@ -44,6 +54,7 @@ STRAY_RECORDS = "records_20990101000000.json"
 
 BUILD = None
 SHIM = None
+TROUBLE = None
 SCREENSHOT_DIR = None
 DESKTOP = None
 
@@ -100,7 +111,7 @@ class RestoreCutOff(InstalledProgramTest):
         self.executable = BUILD.install(os.path.join(self.folder, "Kelvaro"))
         self.install = os.path.realpath(os.path.dirname(self.executable))
         self.data = os.path.join(self.install, "KelvaroData")
-        self.journal = self.data + "-恢复进行中.json"
+        self.journal = os.path.join(self.data, "kelvaro-恢复进行中.json")
         self.backup_files = prepared_files()
         self.before_files = changed_files(self.backup_files)
         self.backup = os.path.join(DESKTOP.home, BACKUP_NAME)
@@ -255,17 +266,111 @@ class RestoreCutOff(InstalledProgramTest):
         self.assertTrue(any(ends_as == "backup" for _, _, _, ends_as in outcomes), outcomes)
         self.assertTrue(any(mixed and gone and ends_as == "before" for _, mixed, gone, ends_as in outcomes), outcomes)
 
+    def renames_of_a_whole_restore(self):
+        """The numbered renames of a restore run to its end: [(number, target)]."""
+        self.reset_data()
+        if os.path.exists(self.rename_log):
+            os.remove(self.rename_log)
+        run = self.start_killed_at(0)
+        run.window()
+        self.ask_for_the_restore(run, take_pictures=False)
+        run.window(DONE_TITLE)
+        self.click(push_button(run.accessible_window(DONE_TITLE), "OK", "确定"))
+        self.close_and_expect_success(run, run.window())
+        with open(self.rename_log) as stream:
+            return [(int(number), target) for number, target in (line.rstrip("\n").split(" ", 1) for line in stream)]
+
+    def answer(self, run, title, *captions, picture=None):
+        """The text of the box titled `title`, which is then answered with the button of `captions`; `picture`
+        names a screenshot of it."""
+        box = run.window(title)
+        tree = run.accessible_window(title)
+        if picture:
+            DESKTOP.x.move_pointer(*POINTER_PARKING)
+            self.screenshot(box, picture)
+        text = " ".join(tree.texts("label"))
+        self.click(push_button(tree, *captions))
+        wait_until(lambda: not [w for w in DESKTOP.x.windows_titled(title) if w.pid() == run.pid], 60,
+                   "the box %r to close" % title)
+        return text
+
+    def add_a_record(self, run):
+        """Submits the record form of the entry tab's child as it opens, and answers the success box."""
+        tree = run.accessible_window()
+        self.click(tree.find_one("page tab", ENTRY_TAB))
+        wait_until(tree.find_one("push button", NEW_RECORD).is_showing, 60, "the entry tab")
+        self.click(tree.find_one("push button", NEW_RECORD))
+        run.window(FORM_TITLE)
+        self.click(push_button(run.accessible_window(FORM_TITLE), "提交"))
+        self.assertIn("记录保存成功", self.answer(run, DONE_TITLE, "OK", "确定"))
+
+    def test_a_second_installation_through_a_link_finishes_a_restore_cut_off(self):
+        renames = self.renames_of_a_whole_restore()
+        replaced = [(number, target) for number, target in renames
+                    if os.path.dirname(target) == self.data and DATA_FILE.match(os.path.basename(target))]
+        second = [number for number, target in replaced if target != replaced[0][1]]
+        self.assertTrue(second, renames)
+        # Killed before the second data file is replaced, the first one done:
+        # the data is a mix.
+        self.reset_data()
+        killed = self.start_killed_at(second[0])
+        killed.window()
+        self.ask_for_the_restore(killed, take_pictures=False)
+        self.assertTrue(self.wait_for_end_or(killed, DONE_TITLE), "the restore was not cut off")
+        self.assertNotIn(self.data_files(), (self.backup_files, self.before_files), renames)
+
+        other = os.path.realpath(os.path.dirname(BUILD.install(os.path.join(self.folder, "Other"))))
+        os.symlink(self.data, os.path.join(other, "KelvaroData"))
+        run = self.start(os.path.join(other, "kelvaro"))
+        text = self.answer(run, NOTICE_TITLE, "OK", "确定", picture="restore_finished_through_a_link.png")
+        self.assertIn("上次恢复备份时", text)
+        self.assertIn("现在已经把恢复做完", text)
+        self.close_and_expect_success(run, run.window())
+        self.assertEqual(self.data_files(), self.backup_files)
+        self.assertFalse(os.path.exists(self.journal))
+
+    def test_a_journal_that_cannot_be_removed_never_undoes_a_later_save(self):
+        self.reset_data()
+        held = {"LD_PRELOAD": TROUBLE, "KELVARO_UNREMOVABLE": "恢复进行中"}
+        run = self.start(self.executable, extra_environment=held)
+        run.window()
+        self.ask_for_the_restore(run, take_pictures=False)
+        text = self.answer(run, ERROR_TITLE, "OK", "确定", picture="restore_journal_left.png")
+        self.assertIn("数据已经换成备份", text)
+        self.assertIn("无法删除", text)
+        self.assertIn(self.journal, text)
+        self.assertNotIn("恢复完成", text)
+        self.assertEqual(self.data_files(), self.backup_files)
+
+        self.add_a_record(run)
+        self.close_and_expect_success(run, run.window())
+        saved = self.data_files()
+        self.assertNotEqual(saved, self.backup_files)
+
+        # The next start, the file still held and then no longer: nothing to
+        # finish, no box, and the record is there.
+        for environment in (held, {}):
+            again = self.start(self.executable, extra_environment=environment)
+            window = again.window()
+            self.assertEqual([w for w in DESKTOP.x.windows_titled(NOTICE_TITLE) + DESKTOP.x.windows_titled(ERROR_TITLE)
+                              if w.pid() == again.pid], [], "a box at the start")
+            self.close_and_expect_success(again, window)
+            self.assertEqual(self.data_files(), saved)
+        self.assertFalse(os.path.exists(self.journal))
+
 
 def main():
-    global BUILD, SHIM, SCREENSHOT_DIR
+    global BUILD, SHIM, TROUBLE, SCREENSHOT_DIR
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--shim", required=True)
+    parser.add_argument("--trouble", required=True)
     parser.add_argument("--screenshots")
     options, rest = parser.parse_known_args()
     BUILD = Build(options.build_dir, options.cmake, None)
     SHIM = os.path.abspath(options.shim)
+    TROUBLE = os.path.abspath(options.trouble)
     SCREENSHOT_DIR = options.screenshots
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
