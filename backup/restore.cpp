@@ -11,6 +11,19 @@
 #include <QFileInfo>
 
 const QString Restore::PRE_RESTORE_SUFFIX = QStringLiteral("-恢复前");
+const QString Restore::PRE_IMPORT_SUFFIX = QStringLiteral("-导入前");
+const QString Restore::STAGING_SUFFIX = QStringLiteral("-导入暂存");
+
+bool Restore::is_import(const QString& pre_restore)
+{
+    return QFileInfo(pre_restore).fileName().endsWith(PRE_IMPORT_SUFFIX);
+}
+
+void Restore::remove_staging(const QString& staging)
+{
+    if (!staging.isEmpty() && QFileInfo(staging).fileName().endsWith(STAGING_SUFFIX))
+        QDir(staging).removeRecursively();
+}
 
 namespace {
 
@@ -54,13 +67,13 @@ QString Restore::pre_restore_parent(const QString& data_dir)
 }
 
 Restore::Done Restore::run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
-                           const QStringList& kept)
+                           const QStringList& kept, const QString& suffix)
 {
     std::vector<DataFile> current;
     QString saved;
     try {
         current = DataFiles::read_all(data_dir);
-        saved = BackupWriter::write(current, pre_restore_parent(data_dir), PRE_RESTORE_SUFFIX);
+        saved = BackupWriter::write(current, pre_restore_parent(data_dir), suffix);
     } catch (const StoreError& error) {
         throw StoreError(QStringLiteral("没有恢复任何数据：恢复之前无法先备份现在的数据。\n") + error.description());
     }

@@ -17,7 +17,15 @@
 // journal is gone.
 class Restore {
 public:
-    static const QString PRE_RESTORE_SUFFIX;
+    static const QString PRE_RESTORE_SUFFIX; // "-恢复前"
+    // An import goes through the same path: its new data staged in a backup
+    // folder of its own beside the data folder, the data before it backed up.
+    static const QString PRE_IMPORT_SUFFIX; // "-导入前"
+    static const QString STAGING_SUFFIX;    // "-导入暂存"
+    // Whether a pre-restore backup's path is an import's.
+    static bool is_import(const QString& pre_restore);
+    // Removes an import's staging folder (only one named so).
+    static void remove_staging(const QString& staging);
 
     struct Done {
         // The pre-restore backup.
@@ -32,8 +40,9 @@ public:
 
     // `backup` holds the files to restore, read from `backup_folder`; the data
     // files named in `kept` (damaged in the backup) stay as they are now.
+    // `suffix` ends the pre-restore backup's name ("-恢复前", "-导入前").
     // A StoreError when it fails: saying what failed, whether the data is as
     // it was, and where the pre-restore backup is.
     static Done run(const std::vector<DataFile>& backup, const QString& backup_folder, const QString& data_dir,
-                       const QStringList& kept = QStringList());
+                    const QStringList& kept = QStringList(), const QString& suffix = PRE_RESTORE_SUFFIX);
 };

@@ -3,6 +3,7 @@
 #include "backup/backup_manifest.h"
 #include "backup/folder_identity.h"
 #include "backup/folder_replacement.h"
+#include "backup/restore.h"
 #include "backup/restore_journal.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
@@ -228,6 +229,18 @@ private:
     const QString path_;
 };
 
+// The same words for an import, which the next start finishes or undoes
+// through the same journal: its "backup" is the staged data of the import.
+QString as_import(QString message)
+{
+    const std::pair<const char*, const char*> words[] = {
+        {"上次恢复备份时", "上次导入记录时"}, {"把恢复做完", "把导入做完"}, {"要恢复的备份", "要导入的数据"},
+        {"恢复前的数据", "导入前的数据"}, {"恢复之前", "导入之前"}, {"恢复之后", "导入之后"}};
+    for (const auto& [restore, import] : words)
+        message.replace(QString::fromUtf8(restore), QString::fromUtf8(import));
+    return message;
+}
+
 Result Recovery::run(bool older_version)
 {
     const QString why = why_not_believed(path_);
@@ -255,7 +268,15 @@ Result Recovery::run(bool older_version)
     // backups are, when they are there, may help.
     if (!older_version && FolderIdentity::of(data_dir_) != journal.folder)
         return not_proven(QStringLiteral("它记下的是另一个数据文件夹"), copies_of(journal, before_state(journal).has_value()));
-    return finish(journal);
+    if (!Restore::is_import(journal.pre_restore))
+        return finish(journal);
+    Result result = finish(journal);
+    result.message = as_import(result.message);
+    // The import's staged data is needed no more once the folder holds one
+    // whole state again.
+    if (result.outcome == Outcome::finished || result.outcome == Outcome::rolled_back)
+        Restore::remove_staging(journal.backup);
+    return result;
 }
 
 Result Recovery::finish(const RestoreJournal& journal) const

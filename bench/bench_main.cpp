@@ -43,6 +43,21 @@ std::vector<RatioReporter::Goal> goals()
         {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
         {"A4_measure", "A4 20 x 400: a measure button, chart", 1.5},
         {"G1_growth", "G1 growth report figures, 1,000 exams", 0},
+        {"I1_preview_csv", "I1 import to the preview, CSV, 10,000 rows", 0},
+        {"I1_preview_xlsx", "I1 import to the preview, xlsx, 10,000 rows", 0},
+        {"I2_import_csv", "I2 whole import, CSV, 10,000 rows", 0},
+        {"I2_import_xlsx", "I2 whole import, xlsx, 10,000 rows", 0},
+    };
+}
+
+// What a parent waits for at most, whatever a plain parse of the file takes.
+std::vector<RatioReporter::Limit> limits()
+{
+    return {
+        {"I1_preview_csv", "I1 to the preview, CSV, 10,000 rows", 1.0},
+        {"I1_preview_xlsx", "I1 to the preview, xlsx, 10,000 rows", 1.0},
+        {"I2_import_csv", "I2 whole import, CSV, 10,000 rows", 2.0},
+        {"I2_import_xlsx", "I2 whole import, xlsx, 10,000 rows", 2.0},
     };
 }
 
@@ -73,7 +88,7 @@ std::vector<std::string> arguments_with_defaults(int argc, char* argv[])
 // Each group runs in turn, every benchmark in it interleaved with the others
 // (ours and the floor, the small and the large data), and its fixtures are
 // gone before the next group starts.
-const char* const GROUPS[] = {"^S1_|^S2_", "^S6_", "^S5_", "^S3_", "^S4_", "^A", "^G"};
+const char* const GROUPS[] = {"^S1_|^S2_", "^S6_", "^S5_", "^S3_", "^S4_", "^A", "^G", "^I"};
 
 bool filter_given(int argc, char* argv[])
 {
@@ -114,7 +129,7 @@ int main(int argc, char* argv[])
     if (benchmark::ReportUnrecognizedArguments(count, pointers.data()))
         return 2;
 
-    RatioReporter reporter(goals(), growths());
+    RatioReporter reporter(goals(), growths(), limits());
     if (filter_given(argc, argv)) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         release_fixtures();

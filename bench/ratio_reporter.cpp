@@ -22,9 +22,10 @@ std::string shown_time(double seconds)
 
 } // namespace
 
-RatioReporter::RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths)
+RatioReporter::RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths, std::vector<Limit> limits)
     : goals_(std::move(goals))
     , growths_(std::move(growths))
+    , limits_(std::move(limits))
 {
 }
 
@@ -74,6 +75,7 @@ void RatioReporter::print_summary()
     all_met_ = true;
     print_goals();
     print_growths();
+    print_limits();
     std::fflush(stdout);
 }
 
@@ -134,5 +136,23 @@ void RatioReporter::print_growths()
                 std::printf("%-44s %12s %12s %7.2f %7.2f  %s\n", "  ours' growth / the floor's", "", "",
                             ratio / floor_growth, growth.of_floor, within_floor ? "met" : "MISSED");
         }
+    }
+}
+
+void RatioReporter::print_limits()
+{
+    if (limits_.empty())
+        return;
+    std::printf("\n%-44s %12s %12s  %s\n", "time limits (median of repetitions)", "ours", "limit", "");
+    for (const Limit& limit : limits_) {
+        const double ours = median(limit.scenario + "/ours");
+        if (ours < 0) {
+            std::printf("%-44s %12s %12s  not run\n", limit.what.c_str(), "-", shown_time(limit.seconds).c_str());
+            continue;
+        }
+        const bool met = ours <= limit.seconds;
+        all_met_ = all_met_ && met;
+        std::printf("%-44s %12s %12s  %s\n", limit.what.c_str(), shown_time(ours).c_str(), shown_time(limit.seconds).c_str(),
+                    met ? "met" : "MISSED");
     }
 }

@@ -28,7 +28,14 @@ public:
         double of_floor = 0;
     };
 
-    RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths);
+    // Our median must stay within `seconds`, whatever the floor's.
+    struct Limit {
+        std::string scenario;
+        std::string what;
+        double seconds;
+    };
+
+    RatioReporter(std::vector<Goal> goals, std::vector<Growth> growths, std::vector<Limit> limits = {});
 
     // Several runs of groups of benchmarks share one header.
     bool ReportContext(const Context& context) override;
@@ -45,9 +52,11 @@ private:
     double median(const std::string& name) const;
     void print_goals();
     void print_growths();
+    void print_limits();
 
     std::vector<Goal> goals_;
     std::vector<Growth> growths_;
+    std::vector<Limit> limits_;
     std::map<std::string, std::vector<double>> seconds_;
     bool context_reported_ = false;
     bool all_met_ = true;

@@ -38,6 +38,7 @@ set(KELVARO_LIBRARY_ROWS "")
 set(KELVARO_HEADER_LINKS "")
 set(KELVARO_HEADER_PATTERNS "")
 kelvaro_link_headers(nlohmann_json::nlohmann_json "^nlohmann/")
+kelvaro_link_headers(QuaZip::QuaZip "^(quazip|quazipfile|quazipfileinfo|quazipnewinfo)\\.h$")
 
 # The data files.
 kelvaro_library_row(kelvaro_store FOLDERS store
@@ -66,6 +67,9 @@ kelvaro_library_row(kelvaro_export FOLDERS export
 # Backing up and restoring the data folder.
 kelvaro_library_row(kelvaro_backup FOLDERS backup
   LINKS kelvaro_store Qt5::Core)
+# Records brought in from a spreadsheet (CSV, tab-separated text, .xlsx).
+kelvaro_library_row(kelvaro_import FOLDERS import
+  LINKS kelvaro_backup kelvaro_export kelvaro_compute kelvaro_store QuaZip::QuaZip Qt5::Core)
 # The report for the doctor on PDF or printer pages.
 kelvaro_library_row(kelvaro_printout FOLDERS printout
   LINKS kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
@@ -74,7 +78,8 @@ kelvaro_library_row(kelvaro_report FOLDERS report
   LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)
 # The "文件" menu and the dialogs it opens.
 kelvaro_library_row(kelvaro_file_menu FOLDERS file_menu
-  LINKS kelvaro_child_list kelvaro_backup kelvaro_export kelvaro_printout kelvaro_ui kelvaro_store Qt5::Widgets Qt5::PrintSupport)
+  LINKS kelvaro_child_list kelvaro_backup kelvaro_export kelvaro_import kelvaro_printout kelvaro_ui kelvaro_store
+        Qt5::Widgets Qt5::PrintSupport)
 # The main window and its tabs.
 kelvaro_library_row(kelvaro_window FOLDERS app tabs
   LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_report kelvaro_file_menu

@@ -54,9 +54,23 @@ QString row(const QStringList& cells)
 
 } // namespace
 
+const QString CsvTable::CHILD_NAME_CAPTION = QStringLiteral("孩子姓名");
+const QString CsvTable::CHILD_ID_CAPTION = QStringLiteral("孩子编号");
+const QString CsvTable::GENDER_CAPTION = QStringLiteral("性别");
+const QString CsvTable::BIRTHDAY_CAPTION = QStringLiteral("出生日期");
+const QString CsvTable::CHILD_NOTE_CAPTION = QStringLiteral("孩子备注");
+
+bool CsvTable::needs_apostrophe(const QString& text)
+{
+    int start = 0;
+    while (start < text.size() && text[start] == QLatin1Char('\''))
+        ++start;
+    return looks_like_formula(start == 0 ? text : text.mid(start));
+}
+
 QString CsvTable::cell(const QString& text)
 {
-    return quoted(looks_like_formula(text) ? QLatin1Char('\'') + text : text);
+    return quoted(needs_apostrophe(text) ? QLatin1Char('\'') + text : text);
 }
 
 QString CsvTable::id_cell(const QString& id)
@@ -77,20 +91,23 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 {
     QStringList keys = RecordCaptions::stored_keys();
     keys.removeAll(RECORD_ID);
-    QStringList header{QStringLiteral("孩子姓名")};
+    QStringList header{CHILD_NAME_CAPTION};
     for (const QString& key : keys)
         header.append(RecordCaptions::caption(key));
-    header << RecordCaptions::caption(RECORD_ID) << QStringLiteral("孩子编号");
+    header << RecordCaptions::caption(RECORD_ID) << CHILD_ID_CAPTION << GENDER_CAPTION << BIRTHDAY_CAPTION
+           << CHILD_NOTE_CAPTION;
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
         const QString name = entry.child.name();
         const QString child_id = id_cell(entry.child.id());
+        const QStringList about_child{cell(entry.child.gender()), cell(entry.child.birthday_text()),
+                                      cell(entry.child.note())};
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
-            written << id_cell(record.id()) << child_id;
+            written << id_cell(record.id()) << child_id << about_child;
             text += line(written);
         }
     }

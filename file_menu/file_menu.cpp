@@ -2,6 +2,7 @@
 
 #include "file_menu/data_folder_actions.h"
 #include "file_menu/export_actions.h"
+#include "file_menu/import_actions.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -26,6 +27,7 @@ QMenu* FileMenu::install(QMainWindow* window, const Hooks& hooks, QMenu* before)
     add(QStringLiteral("打印报告…"), [window, hooks]() { ExportActions::print(window, hooks.current_child_id()); })
         ->setShortcut(QKeySequence::Print);
     add(QStringLiteral("导出 CSV…"), [window, hooks]() { ExportActions::export_csv(window, hooks.current_child_id()); });
+    add(QStringLiteral("导入…"), [window, hooks]() { ImportActions::import(window, hooks.current_child_id(), hooks.reload); });
     menu->addSeparator();
     add(QStringLiteral("备份数据…"), [window]() { DataFolderActions::back_up(window); });
     add(QStringLiteral("恢复备份…"), [window, hooks]() { DataFolderActions::restore(window, hooks.reload); });

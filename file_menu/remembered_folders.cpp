@@ -24,6 +24,8 @@ QString key_of(RememberedFolders::Purpose purpose)
         return QStringLiteral("folders/export");
     case RememberedFolders::Purpose::backup:
         return QStringLiteral("folders/backup");
+    case RememberedFolders::Purpose::import_file:
+        return QStringLiteral("folders/import");
     case RememberedFolders::Purpose::restore:
         break;
     }

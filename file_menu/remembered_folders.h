@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// Where the export, backup and restore dialogs start: the folder last used
+// Where the export, import, backup and restore dialogs start: the folder last used
 // for that purpose, also after a restart. It is kept in the user's own
 // settings file, never in KelvaroData, which holds only the data.
 class RememberedFolders {
 public:
-    enum class Purpose { export_file, backup, restore };
+    enum class Purpose { export_file, backup, restore, import_file };
 
     // The folder last used for `purpose` while it still exists; otherwise
     // the user's documents folder, or the home folder.

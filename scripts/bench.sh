@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei \
+bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev libquazip1-qt5-dev fonts-wqy-microhei \
   libbenchmark-dev xvfb
 
 jobs=$(nproc 2>/dev/null || echo 2)

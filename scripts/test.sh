@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev fonts-wqy-microhei qttranslations5-l10n \
-  libbenchmark-dev xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev \
+bash scripts/ensure_packages.sh build-essential cmake qtbase5-dev nlohmann-json3-dev libquazip1-qt5-dev fonts-wqy-microhei \
+  qttranslations5-l10n libbenchmark-dev xvfb xauth x11-utils imagemagick clang libclang-rt-14-dev \
   python3 libx11-6 libxtst6 dbus-daemon at-spi2-core libglib2.0-bin fontconfig desktop-file-utils \
   fonts-noto-color-emoji poppler-utils
 
@@ -31,9 +31,10 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^e2e_'
 
-# The data-file reader under libFuzzer, which only Clang has, for a bounded run
-# (KELVARO_FUZZ_SECONDS, 60 by default).
+# The data-file reader and the import's CSV and .xlsx readers under libFuzzer,
+# which only Clang has, each for a bounded run (KELVARO_FUZZ_SECONDS, 60 by
+# default).
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_BUILD_BENCH=OFF \
   -DKELVARO_WERROR=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzz_store_reader
+cmake --build build/fuzz -j "$jobs" --target fuzz_store_reader fuzz_csv_reader fuzz_xlsx_reader
 ctest --test-dir build/fuzz --output-on-failure -L fuzz

@@ -52,7 +52,7 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PACKAGES = [
     "g++-mingw-w64-x86-64-posix", "wine64", "xvfb", "xauth", "x11-utils", "xdotool", "imagemagick", "cmake",
     "make", "perl", "python3", "dpkg-dev", "xz-utils", "unzip", "ca-certificates", "nlohmann-json3-dev",
-    "fonts-wqy-microhei", "poppler-utils", "nsis", "qttranslations5-l10n",
+    "fonts-wqy-microhei", "poppler-utils", "nsis", "qttranslations5-l10n", "libz-mingw-w64-dev",
 ]
 
 
@@ -327,7 +327,7 @@ class Tool:
         self.run(["cmake", "-S", SOURCE_DIR, "-B", self.build,
                   "-DCMAKE_TOOLCHAIN_FILE=%s" % os.path.join(SOURCE_DIR, "cmake", "mingw64-toolchain.cmake"),
                   "-DCMAKE_PREFIX_PATH=%s" % ";".join(prefixes), "-DCMAKE_BUILD_TYPE=Release",
-                  "-DKELVARO_BUILD_BENCH=OFF"])
+                  "-DKELVARO_BUILD_BENCH=OFF", "-DZLIB_USE_STATIC_LIBS=ON"])
         self.run(["cmake", "--build", self.build, "-j", self.jobs])
         self.read_version()
 
@@ -1238,7 +1238,31 @@ def build_qt(tool, work, prefix):
 
 QT = CachedLibrary("Qt %s qtbase" % QT_VERSION, "qt5-mingw64", " ".join([QT_VERSION] + QT_CONFIGURE), build_qt,
                    stamp=".kelvaro-qt-built")
-THIRD_PARTY = [QT]
+
+# QuaZip reads the .xlsx packages an import opens. Debian has it for Linux
+# only: built from Debian's own source package (libquazip1-qt5) against the cached Qt, as a
+# static library (no DLL more to ship), with zlib from libz-mingw-w64-dev
+# linked statically too. Nothing is fetched: QuaZip's own download of zlib
+# and bzip2 is switched off, and bzip2, which no .xlsx uses, left out.
+QUAZIP_CONFIGURE = [
+    "-DCMAKE_BUILD_TYPE=Release", "-DQUAZIP_QT_MAJOR_VERSION=5", "-DBUILD_SHARED_LIBS=OFF",
+    "-DQUAZIP_FETCH_LIBS=OFF", "-DQUAZIP_BZIP2=OFF", "-DQUAZIP_ENABLE_TESTS=OFF", "-DZLIB_USE_STATIC_LIBS=ON",
+]
+
+
+def build_quazip(tool, work, prefix):
+    source = debian_source(tool, "libquazip1-qt5", work)
+    build = os.path.join(work, "build")
+    tool.run(["cmake", "-S", source, "-B", build,
+              "-DCMAKE_TOOLCHAIN_FILE=%s" % os.path.join(SOURCE_DIR, "cmake", "mingw64-toolchain.cmake"),
+              "-DCMAKE_PREFIX_PATH=%s" % QT.prefix(tool), "-DCMAKE_INSTALL_PREFIX=%s" % prefix] + QUAZIP_CONFIGURE)
+    tool.run(["cmake", "--build", build, "-j", tool.jobs])
+    tool.run(["cmake", "--install", build])
+
+
+QUAZIP = CachedLibrary("QuaZip 1.4", "quazip-mingw64",
+                       " ".join(["libquazip1-qt5", QT_VERSION] + QUAZIP_CONFIGURE), build_quazip)
+THIRD_PARTY = [QT, QUAZIP]
 
 
 # ---- Small helpers -------------------------------------------------------------

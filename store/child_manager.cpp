@@ -99,6 +99,17 @@ std::vector<Child> ChildManager::parse_children(const QByteArray& content, const
     return stored_objects_of<Child>(JsonFile::parse_array(content, path, check_child));
 }
 
+QByteArray ChildManager::file_bytes(const std::vector<Child>& children)
+{
+    return JsonLayout::to_text(array_of(children));
+}
+
+Child ChildManager::make(const QString& id, const QString& name, const QString& gender, const QString& birthday,
+                         const QString& note)
+{
+    return stored_object_of<Child>(make_child(id, name, gender, birthday, note));
+}
+
 void ChildManager::save_children(const std::vector<Child>& children)
 {
     JsonFile::write_array(registry_path(), array_of(children));

@@ -23,4 +23,9 @@ public:
     // A registry's content read elsewhere (a backup), checked as get_children
     // checks the file; `path` only names it in errors.
     static std::vector<Child> parse_children(const QByteArray& content, const QString& path);
+    // What save_children would write, for a data set put together elsewhere.
+    static QByteArray file_bytes(const std::vector<Child>& children);
+    // A child as add_child makes it, with an id chosen by the caller.
+    static Child make(const QString& id, const QString& name, const QString& gender, const QString& birthday,
+                      const QString& note);
 };

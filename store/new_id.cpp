@@ -4,12 +4,39 @@
 
 #include <QLocale>
 
-QString new_id(const std::function<bool(const QString& id)>& taken)
+namespace {
+
+QString clock_stamp()
 {
     // Qt 5 formats dates with the system locale's digits; ids are ASCII.
-    const QString stamp = QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMddHHmmss"));
-    QString id = stamp;
-    for (int suffix = 2; taken(id); ++suffix)
-        id = stamp + QLatin1Char('-') + QString::number(suffix);
+    return QLocale::c().toString(Clock::now(), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString with_suffix(const QString& stamp, int suffix)
+{
+    return suffix < 2 ? stamp : stamp + QLatin1Char('-') + QString::number(suffix);
+}
+
+} // namespace
+
+QString new_id(const std::function<bool(const QString& id)>& taken)
+{
+    return IdSequence(taken).next();
+}
+
+IdSequence::IdSequence(std::function<bool(const QString& id)> taken)
+    : taken_(std::move(taken))
+    , stamp_(clock_stamp())
+{
+}
+
+QString IdSequence::next()
+{
+    QString id = with_suffix(stamp_, suffix_);
+    while (taken_(id))
+        id = with_suffix(stamp_, ++suffix_);
+    // The id given is taken from now on, whether or not the caller's test
+    // sees it yet.
+    ++suffix_;
     return id;
 }

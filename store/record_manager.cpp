@@ -4,12 +4,14 @@
 #include "store/data_dir.h"
 #include "store/field_text.h"
 #include "store/json_file.h"
+#include "store/json_layout.h"
 #include "store/new_id.h"
 #include "store/shown_path.h"
 #include "store/stored_object_json.h"
 #include "store/store_error.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -102,6 +104,16 @@ QString RecordManager::records_path(const QString& child_id)
         throw StoreError(QStringLiteral("孩子编号 “%1” 不能用作文件名，无法确定其记录文件（%2）")
                              .arg(child_id, shown_path(DATA_DIR)));
     return QDir(DATA_DIR).filePath(QStringLiteral("records_") + child_id + QStringLiteral(".json"));
+}
+
+QString RecordManager::records_file_name(const QString& child_id)
+{
+    return QFileInfo(records_path(child_id)).fileName();
+}
+
+QByteArray RecordManager::file_bytes(const std::vector<Record>& records)
+{
+    return JsonLayout::to_text(array_of(records));
 }
 
 std::vector<Record> RecordManager::get_records(const QString& child_id)

@@ -32,6 +32,10 @@ public:
     // A records file's content read elsewhere (a backup), checked as
     // get_records checks the file; `path` only names it in errors.
     static std::vector<Record> parse_records(const QByteArray& content, const QString& path);
+    // What save_records would write, for a data set put together elsewhere.
+    static QByteArray file_bytes(const std::vector<Record>& records);
+    // The file name of a child's records, without the folder.
+    static QString records_file_name(const QString& child_id);
 
     // The same for the record a user chose in the list of get_records():
     // `as_read` is that record, `position` its place in the list. While its

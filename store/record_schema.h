@@ -26,6 +26,9 @@ public:
         QStringList choices;  // Kind::choice: the first one says nothing was chosen
         QString trend;        // the analysis tab's name for it when it is charted, else ""
         QString trend_colour; // that tab's button colour
+        // Other names a spreadsheet gives the measure, without the eye
+        // ("球镜", "SPH", "S"): matched with an eye mark for a pair.
+        QStringList variants;
 
         // Typed by hand into one or more lines, as opposed to picked.
         bool free_text() const { return kind == Kind::line || kind == Kind::notes; }
@@ -43,4 +46,20 @@ public:
 
     static const QString RIGHT_SUFFIX; // "_right"
     static const QString LEFT_SUFFIX;  // "_left"
+
+    // How a spreadsheet marks the eye of a column ("右眼", "OD", "R"), right
+    // and left; a pair's column is one of these with one of the measure's
+    // names, before or after it.
+    static const QStringList& right_eye_marks();
+    static const QStringList& left_eye_marks();
+
+    // The columns of a sheet that are not fields of the record but say whose
+    // it is and which it is, each with the captions it goes by; the first
+    // caption is the one the CSV export writes.
+    struct OtherColumn {
+        enum class Kind { child_name, child_id, record_id, gender, birthday, child_note, dilation };
+        Kind kind;
+        QStringList captions;
+    };
+    static const std::vector<OtherColumn>& other_columns();
 };

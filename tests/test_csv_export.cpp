@@ -14,7 +14,7 @@ const QByteArray HEADER =
     "眼压 (IOP) 右眼,眼压 (IOP) 左眼,瞳距 (PD),眼轴长(AXL) 右眼,眼轴长(AXL) 左眼,角膜曲率(K1) 右眼,"
     "角膜曲率(K1) 左眼,角膜曲率(K2) 右眼,角膜曲率(K2) 左眼,角膜散光(ΔK) 右眼,角膜散光(ΔK) 左眼,"
     "白到白(WTW) 右眼,白到白(WTW) 左眼,瞳孔直径(PD) 右眼,瞳孔直径(PD) 左眼,中央角膜厚度(CCT) 右眼,"
-    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,记录编号,孩子编号\r\n";
+    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,记录编号,孩子编号,性别,出生日期,孩子备注\r\n";
 
 // 小明's records oldest first; the number stored without quotes comes out as
 // its text, the formula-looking note with an apostrophe, the signed
@@ -23,14 +23,14 @@ const QByteArray HEADER =
 // (="…"), which Excel and LibreOffice show as the digits themselves.
 const QByteArray XIAOMING_ROWS =
     "小明,2024-01-05,09:30,,,,4.8,,,,-0.75,,,,,,,,,23.80,23.70,,,,,,,,,,,,,,,"
-    "\"'=HYPERLINK(\"\"http://example.com\"\")\",\"=\"\"20240105093500\"\"\",\"=\"\"20240105093000\"\"\"\r\n"
+    "\"'=HYPERLINK(\"\"http://example.com\"\")\",\"=\"\"20240105093500\"\"\",\"=\"\"20240105093000\"\"\",男,2016-03-15,\r\n"
     "小明,2024-09-02,10:15,市眼科医院,李医生,框架眼镜,4.6,4.8,5.0,5.0,-1.25,+0.50,-0.50,-0.75,180,5,15,16,58,"
     "24.12,23.90,42.5,42.75,43.5,43.25,1.0,0.5,11.8,11.9,4.1,4.0,540,545,250,252,\"第一行\n第二行\","
-    "\"=\"\"20240902101600\"\"\",\"=\"\"20240105093000\"\"\"\r\n";
+    "\"=\"\"20240902101600\"\"\",\"=\"\"20240105093000\"\"\",男,2016-03-15,\r\n";
 
 const QByteArray XIAOHONG_ROWS =
     "\"王,\"\"小红\"\"\",2024-03-01,08:00,\"社区医院, 二楼\",'@张,角膜塑形镜,,,,,'-,'-2+3,,,,,,,,,,,,,,,,,,,,,,,,"
-    "\"他说\"\"好\"\"\",\"=\"\"20240301080500\"\"\",\"=\"\"20240105093100\"\"\"\r\n";
+    "\"他说\"\"好\"\"\",\"=\"\"20240301080500\"\"\",\"=\"\"20240105093100\"\"\",女,2018-07-01,戴角膜塑形镜\r\n";
 
 const QByteArray BOM = "\xEF\xBB\xBF";
 
@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
         QTest::newRow("formula with comma") << QStringLiteral("=A1,B1") << QStringLiteral("\"'=A1,B1\"");
         QTest::newRow("empty") << QString() << QString();
+        // An apostrophe typed before a formula gets one more, so that reading
+        // one off gives back what was typed; before other text it stays alone.
+        QTest::newRow("apostrophe and formula") << QStringLiteral("'=1+1") << QStringLiteral("''=1+1");
+        QTest::newRow("apostrophes and formula") << QStringLiteral("''-x") << QStringLiteral("'''-x");
+        QTest::newRow("apostrophe and text") << QStringLiteral("'abc") << QStringLiteral("'abc");
+        QTest::newRow("apostrophe and number") << QStringLiteral("'-1.25") << QStringLiteral("'-1.25");
     }
 
     void cells()

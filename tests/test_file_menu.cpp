@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(menus[1]->text(), QStringLiteral("查看"));
         QCOMPARE(menu_items(&window, MENU),
                  (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
-                              QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
+                              QStringLiteral("导入…"), QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),
                               QStringLiteral("-"), QStringLiteral("打开数据文件夹"), QStringLiteral("退出")}));
         // The five tabs are as they were.
         QCOMPARE(window.tabs->count(), 5);
@@ -337,7 +337,9 @@ private slots:
         choose_menu_item(&window, MENU, QStringLiteral("导出 CSV…"));
         QCOMPARE(seen->chosen_first, QStringLiteral("全部孩子"));
         const QByteArray written = read_file(csv);
-        QVERIFY2(written.contains("2025-02-06") && written.endsWith(",\"=\"\"r2\"\"\",\"=\"\"w2\"\"\"\r\n"),
+        // The ids, then the child's gender, birthday and note end the row.
+        QVERIFY2(written.contains("2025-02-06") && written.contains(",\"=\"\"r2\"\"\",\"=\"\"w2\"\"\",")
+                     && written.endsWith("\r\n"),
                  written.constData());
         QVERIFY2(!written.contains("2024-01-05") && !written.contains("w1"), written.constData());
     }

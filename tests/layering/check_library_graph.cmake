@@ -133,7 +133,7 @@ endif()
 # What paints pages or computes and exports figures must not pull widgets
 # in: a PDF is made with QtGui alone.
 foreach(plain kelvaro_store kelvaro_compute kelvaro_child_list kelvaro_growth_view kelvaro_export kelvaro_backup
-              kelvaro_printout)
+              kelvaro_import kelvaro_printout)
   reach(${plain} plain_reach)
   foreach(widgets Qt5::Widgets Qt5::PrintSupport)
     if(widgets IN_LIST plain_reach)
