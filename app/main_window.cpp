@@ -148,11 +148,11 @@ void MainWindow::update_last_record()
     std::vector<Entry> entries;
     try {
         for (const Child& child : ChildManager::get_children()) {
-            const QString name = child.text_or("name", QString());
+            const QString name = child.name();
             // Every file is read whole, but only what the summary shows is built.
-            const QString id = child.text_or("id", QString());
+            const QString id = child.id();
             for (Record& record : RecordManager::get_record_fields(id, SUMMARY_KEYS))
-                entries.push_back({record.text_or("date", QString()).toStdString(), name, std::move(record)});
+                entries.push_back({record.date_text().toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {
         last_record_label->setText(QStringLiteral("检查记录读取失败，请检查数据文件"));
@@ -168,6 +168,10 @@ void MainWindow::update_last_record()
     }
 
     // The first of the greatest dates wins; the time of day plays no part.
+    // The dates are compared as the texts they are, as the summary has always
+    // compared them, and never read as days (stored_date): an unreadable date
+    // such as "2024-2-3" stands among the others by its characters, and a
+    // missing one comes after every other.
     const auto latest = std::min_element(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.date > b.date;
     });

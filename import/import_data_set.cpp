@@ -23,7 +23,7 @@ std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Chi
 {
     QSet<QString> taken;
     for (const Child& child : registry)
-        taken.insert(child.text_or("id", QString()).toLower());
+        taken.insert(child.id().toLower());
     const auto is_taken = [&](const QString& id) {
         return taken.contains(id.toLower()) || snapshot.has_file_like(RecordManager::records_file_name(id))
             || file_taken(QDir(snapshot.data_dir()).filePath(RecordManager::records_file_name(id)));
@@ -97,7 +97,7 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         std::vector<Record> existing = snapshot.records_of(id);
         QSet<QString> ids;
         for (const Record& record : existing)
-            ids.insert(record.text_or("id", QString()));
+            ids.insert(record.id());
         const std::vector<const ImportPlan::Row*>& rows = fresh[id];
         for (const ImportPlan::Row* row : rows) {
             if (!row->kept_id.isEmpty())
