@@ -162,15 +162,14 @@ void MainWindow::update_last_record()
     const QDate today = Clock::now().date();
     try {
         for (const Child& child : ChildManager::get_children()) {
-            const QString name = child.text_or("name", QString());
+            const QString name = child.name();
             // Every file is read whole, but only what the summary and the
             // next check need is built.
-            const QString id = child.text_or("id", QString());
-            std::vector<Record> records = RecordManager::get_record_fields(id, SUMMARY_KEYS);
-            if (auto check = due_check(name, growth_report(child.text("birthday"), records, today).next_check, today))
+            std::vector<Record> records = RecordManager::get_record_fields(child.id(), SUMMARY_KEYS);
+            if (auto check = due_check(name, growth_report(child.birthday(), records, today).next_check, today))
                 due.push_back(*check);
             for (Record& record : records)
-                entries.push_back({record.text_or("date", QString()).toStdString(), name, std::move(record)});
+                entries.push_back({record.date_text().toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {
         last_record_label->setText(QStringLiteral("检查记录读取失败，请检查数据文件"));
@@ -188,6 +187,10 @@ void MainWindow::update_last_record()
     }
 
     // The first of the greatest dates wins; the time of day plays no part.
+    // The dates are compared as the texts they are, as the summary has always
+    // compared them, and never read as days (stored_date): an unreadable date
+    // such as "2024-2-3" stands among the others by its characters, and a
+    // missing one comes after every other.
     const auto latest = std::min_element(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.date > b.date;
     });

@@ -21,7 +21,7 @@ QString DataDamage::of(const DataFile& file, const QString& path)
             return QString();
         }
         for (const Child& child : ChildManager::parse_children(file.bytes, path)) {
-            const QString id = child.text_or("id", QString());
+            const QString id = child.id();
             if (!RecordManager::is_safe_child_id(id))
                 return QStringLiteral("文件 “%1” 已损坏：孩子编号 “%2” 不能用作文件名")
                     .arg(shown_path(path), id);

@@ -28,10 +28,10 @@ std::vector<DataSummary::ChildCount> DataSummary::of(const std::vector<DataFile>
         return counts;
     const QDir dir(folder);
     for (const Child& child : ChildManager::parse_children(registry->bytes, dir.filePath(registry->name))) {
-        const QString id = child.text_or("id", QString());
+        const QString id = child.id();
         const QString records_name = QStringLiteral("records_") + id + QStringLiteral(".json");
         const DataFile* records = DataFiles::is_data_file_name(records_name) ? find_file(files, records_name) : nullptr;
-        ChildCount count{child.text_or("name", QString())};
+        ChildCount count{child.name()};
         try {
             if (records)
                 count.records = static_cast<int>(

@@ -70,7 +70,7 @@ void add_record_ours(benchmark::State& state)
     const auto made = scene(WindowScene::Kind::ours, HISTORY_TAB);
     WindowScene& s = *made;
     s.ours().history_child_combo->setCurrentIndex(0);
-    const Record record = stored_object_of(BenchData::new_record_fields());
+    const Record record = stored_object_of<Record>(BenchData::new_record_fields());
     time_until_painted(
         state, s,
         [&s, &record] {

@@ -24,14 +24,14 @@ std::vector<Record> records()
 {
     std::vector<Record> all;
     for (int i = 0; i < RECORDS; ++i)
-        all.push_back(stored_object_of(BenchData::record(0, i, RECORDS)));
+        all.push_back(stored_object_of<Record>(BenchData::record(0, i, RECORDS)));
     return all;
 }
 
 void growth_ours(benchmark::State& state)
 {
     const std::vector<Record> all = records();
-    const std::optional<QString> birthday = QStringLiteral("2010-01-01");
+    const QDate birthday(2010, 1, 1);
     for (auto _ : state) {
         const GrowthReport report = growth_report(birthday, all, QDate(2030, 1, 1));
         benchmark::DoNotOptimize(report.exams.data());
@@ -44,7 +44,7 @@ void growth_floor(benchmark::State& state)
     for (auto _ : state) {
         std::vector<Record> sorted = all;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) {
-            return a.text_or("date", QString()) < b.text_or("date", QString());
+            return a.date_text() < b.date_text();
         });
         long sum = 0;
         for (const Record& record : sorted) {

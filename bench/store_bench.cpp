@@ -80,7 +80,7 @@ void write_ours(benchmark::State& state)
     StoreScene& s = scene();
     const QString id = BenchData::child_id(0);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RecordManager::add_record(id, stored_object_of(s.fields)));
+        benchmark::DoNotOptimize(RecordManager::add_record(id, stored_object_of<Record>(s.fields)));
         restore(state, s);
     }
 }

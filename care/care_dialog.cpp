@@ -3,7 +3,6 @@
 #include "care/treatment_form.h"
 #include "child_list/child_list_model.h"
 #include "compute/exam_order.h"
-#include "compute/stored_date.h"
 #include "store/care_manager.h"
 #include "store/child_manager.h"
 #include "store/clock.h"
@@ -258,17 +257,17 @@ void CareDialog::fill_exams(const std::vector<Record>& records)
     // Newest first; exams without a readable date stay last.
     std::vector<std::size_t> order = ExamOrder::positions(records);
     const auto undated = std::find_if(order.begin(), order.end(), [&records](std::size_t position) {
-        return !stored_date(records[position].text_or("date", QString())).isValid();
+        return !records[position].date().isValid();
     });
     std::reverse(order.begin(), undated);
     exam_table_->setRowCount(static_cast<int>(order.size()));
     const QHash<QString, Cycloplegia> marks = care_.marks();
     for (int row = 0; row < exam_table_->rowCount(); ++row) {
         const Record& record = records[order[static_cast<std::size_t>(row)]];
-        exam_table_->setItem(row, 0, cell(record.text_or("date", QString())));
-        exam_table_->setItem(row, 1, cell(record.text_or("time", QString())));
+        exam_table_->setItem(row, 0, cell(record.date_text()));
+        exam_table_->setItem(row, 1, cell(record.time_text()));
         exam_table_->setItem(row, 2, cell(record.text_or("location", QString())));
-        const QString record_id = record.text_or("id", QString());
+        const QString record_id = record.id();
         auto* mark = new QComboBox;
         mark->setObjectName(QStringLiteral("mark_") + QString::number(row));
         mark->setProperty("record_id", record_id);

@@ -1,6 +1,5 @@
 #include "care/treatment_form.h"
 
-#include "compute/stored_date.h"
 #include "store/date_formats.h"
 #include "store/stored_text.h"
 #include "ui/plain_message_box.h"
@@ -148,10 +147,10 @@ void TreatmentForm::fill_from(const Treatment& treatment)
     choose_text(kind_combo_, treatment.kind());
     detail_input_->setText(treatment.detail());
     choose_text(eyes_combo_, treatment.eyes());
-    const QDate start = stored_date(treatment.start());
+    const QDate start = treatment.start_date();
     if (start.isValid())
         start_input_->setDate(start);
-    const QDate end = stored_date(treatment.end());
+    const QDate end = treatment.end_date();
     ended_check_->setChecked(!treatment.ongoing());
     if (end.isValid())
         end_input_->setDate(end);

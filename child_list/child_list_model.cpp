@@ -24,7 +24,7 @@ void ChildListModel::refill(const std::vector<Child>& children)
         entries.push_back({QString(), leading_});
     const QStringList labels = child_labels(children);
     for (std::size_t i = 0; i < children.size(); ++i)
-        entries.push_back({children[i].text_or("id", QString()), labels.at(static_cast<int>(i))});
+        entries.push_back({children[i].id(), labels.at(static_cast<int>(i))});
     if (entries.empty())
         return;
     beginInsertRows(QModelIndex(), 0, static_cast<int>(entries.size()) - 1);
@@ -72,7 +72,7 @@ QString ChildListModel::label_of(const QString& id) const
 std::optional<Child> ChildListModel::find(const std::vector<Child>& children, const QString& id)
 {
     for (const Child& child : children) {
-        if (child.text_or("id", QString()) == id)
+        if (child.id() == id)
             return child;
     }
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include "compute/exact_figure.h"
 #include "compute/spherical_equivalent.h"
 #include "compute/exam_order.h"
-#include "compute/stored_date.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,7 +27,7 @@ std::vector<Exam> dated_exams(const std::vector<Record>& records, const std::vec
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Record& record = records[order[i]];
         Exam exam;
-        exam.date = stored_date(record.text_or("date", QString()));
+        exam.date = record.date();
         if (!exam.date.isValid() || (birthday.isValid() && exam.date < birthday))
             continue;
         exam.mark = marks[i];
@@ -213,30 +212,29 @@ PerEye<bool> treated_eyes(const QString& eyes)
     return {{true, true}};
 }
 
-CareReport care_report(const std::vector<Record>& records, const ChildCare& care,
-                       const std::optional<QString>& birthday, const QDate& today)
+CareReport care_report(const std::vector<Record>& records, const ChildCare& care, const QDate& born,
+                       const QDate& today)
 {
     CareReport report;
     const std::vector<std::size_t> order = ExamOrder::positions(records);
     const QHash<QString, Cycloplegia> marked = care.marks();
     report.marks.reserve(order.size());
     for (const std::size_t position : order)
-        report.marks.push_back(marked.value(records[position].text_or("id", QString()), Cycloplegia::unrecorded));
+        report.marks.push_back(marked.value(records[position].id(), Cycloplegia::unrecorded));
 
     for (std::size_t i = 0; i < care.treatments.size(); ++i) {
         const Treatment& treatment = care.treatments[i];
         TreatmentSpan span;
         span.treatment = i;
-        span.start = stored_date(treatment.start());
+        span.start = treatment.start_date();
         span.ongoing = treatment.ongoing();
-        span.end = span.ongoing ? std::max(today, span.start) : stored_date(treatment.end());
+        span.end = span.ongoing ? std::max(today, span.start) : treatment.end_date();
         if (!span.start.isValid() || !span.end.isValid() || span.end < span.start)
             report.unplaced.push_back(i);
         else
             report.spans.push_back(span);
     }
 
-    const QDate born = birthday ? stored_date(*birthday) : QDate();
     std::vector<Exam> exams = dated_exams(records, order, report.marks, born);
     mark_ortho_k(exams, care, report.spans);
     const Context context{exams, care, report.spans};

@@ -70,10 +70,10 @@ struct CareReport {
     std::vector<Cycloplegia> marks;     // each exam's mark, in the order of ExamOrder (exam_order.h)
 };
 
-// Exams without a readable date, or dated before a readable birthday, take
-// part in no figure. `today` ends the treatments that go on.
-CareReport care_report(const std::vector<Record>& records, const ChildCare& care,
-                       const std::optional<QString>& birthday, const QDate& today);
+// Exams without a readable date, or dated before `birthday` when that is a
+// day, take part in no figure. `today` ends the treatments that go on.
+CareReport care_report(const std::vector<Record>& records, const ChildCare& care, const QDate& birthday,
+                       const QDate& today);
 
 // The eyes a treatment's "eyes" text names; both for any other text.
 PerEye<bool> treated_eyes(const QString& eyes);

@@ -7,17 +7,17 @@ QStringList child_labels(const std::vector<Child>& children)
 {
     QHash<QString, int> named;
     for (const Child& child : children)
-        ++named[child.text_or("name", QString())];
+        ++named[child.name()];
 
     // What tells a child apart: its birthday, where its name is shared.
     QStringList names;
     QStringList births;
     QHash<QString, int> alike;
     for (const Child& child : children) {
-        const QString name = child.text_or("name", QString());
+        const QString name = child.name();
         QString birth;
         if (named.value(name) > 1) {
-            birth = child.text_or("birthday", QString());
+            birth = child.birthday_text();
             if (birth.isEmpty())
                 birth = QStringLiteral("未填生日");
             ++alike[name + QLatin1Char('\n') + birth];

@@ -1,8 +1,7 @@
 #include "compute/exam_order.h"
 
-#include "compute/stored_date.h"
-
 #include <QDate>
+#include <QTime>
 
 #include <algorithm>
 
@@ -16,8 +15,9 @@ struct Key {
 Key key_of(const Record& record)
 {
     Key key;
-    key.date = stored_date(record.text_or("date", QString()));
-    key.minute = stored_minute_of_day(record.text_or("time", QString())).value_or(-1);
+    key.date = record.date();
+    const QTime time = record.time();
+    key.minute = time.isValid() ? time.hour() * 60 + time.minute() : -1;
     return key;
 }
 

@@ -2,7 +2,6 @@
 
 #include "compute/exam_order.h"
 #include "compute/spherical_equivalent.h"
-#include "compute/stored_date.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +40,6 @@ constexpr double REFERENCE_K = 0.3322147;
 
 const char* const EYE_SUFFIX[] = {"_right", "_left"};
 
-QDate parsed_date(const std::optional<QString>& text)
-{
-    return text ? stored_date(*text) : QDate();
-}
-
 // A value that is missing, empty, unreadable, not finite or beyond a million
 // takes part in no computation (exact_figure.h).
 ExactFigure figure(const Record& record, const std::string& key)
@@ -62,8 +56,8 @@ double years_between(const QDate& from, const QDate& to)
 GrowthExam exam_of(const Record& record, const QDate& birthday)
 {
     GrowthExam exam;
-    exam.date_text = record.text_or("date", QString());
-    exam.date = parsed_date(record.text("date"));
+    exam.date_text = record.date_text();
+    exam.date = record.date();
     exam.before_birthday = exam.date.isValid() && birthday.isValid() && exam.date < birthday;
     exam.age = completed_age(birthday, exam.date);
     exam.age_years = age_in_years(birthday, exam.date);
@@ -251,10 +245,8 @@ Assessment assess(const std::optional<Rate>& axl_rate, const Figure& mid_age, co
     return assessment;
 }
 
-GrowthReport growth_report(const std::optional<QString>& birthday_text, const std::vector<Record>& records,
-                           const QDate& today)
+GrowthReport growth_report(const QDate& birthday, const std::vector<Record>& records, const QDate& today)
 {
-    const QDate birthday = parsed_date(birthday_text);
     GrowthReport report;
     report.exams = ordered_exams(records, birthday);
     for (std::size_t i = 0; i < report.exams.size(); ++i) {

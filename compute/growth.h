@@ -111,7 +111,7 @@ struct GrowthReport {
     std::optional<NextCheck> next_check;
 };
 
-// `birthday` may be missing or unreadable: then nothing that needs an age is
-// computed. `today` decides whether the next check is overdue.
-GrowthReport growth_report(const std::optional<QString>& birthday, const std::vector<Record>& records,
-                           const QDate& today);
+// `birthday` is the child's as the store reads it (Child::birthday()); when
+// it is invalid, nothing that needs an age is computed. `today` decides
+// whether the next check is overdue.
+GrowthReport growth_report(const QDate& birthday, const std::vector<Record>& records, const QDate& today);

@@ -1,7 +1,6 @@
 #include "compute/growth_text.h"
 
 #include "compute/decimal_number.h"
-#include "compute/stored_date.h"
 #include "store/date_formats.h"
 
 #include <QLocale>
@@ -186,10 +185,9 @@ QString next_check_text(const std::optional<NextCheck>& next_check)
     return QStringLiteral("建议下次检查日期: ") + QLocale::c().toString(next_check->date, DATE_FORMAT);
 }
 
-QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& birthday_text, const QDate& today)
+QStringList gap_lines(const GrowthReport& report, const QDate& birthday, const QDate& today)
 {
     QStringList lines;
-    const QDate birthday = birthday_text ? stored_date(*birthday_text) : QDate();
     int dated = 0;
     int before_birthday = 0;
     int undated = 0;

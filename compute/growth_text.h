@@ -42,7 +42,7 @@ extern const QString OVERDUE;
 // sphere without its cylinder, a sphere
 // or cylinder that is no usable number, exams without a date. Empty when
 // nothing is missing.
-QStringList gap_lines(const GrowthReport& report, const std::optional<QString>& birthday, const QDate& today);
+QStringList gap_lines(const GrowthReport& report, const QDate& birthday, const QDate& today);
 extern const QString BIRTHDAY_NEEDED;
 
 // What the exam table's short headings and its rate columns mean.

@@ -85,14 +85,15 @@ void AddChildDialog::init_ui()
 
 void AddChildDialog::fill_from_child()
 {
-    name_input->setText(child->text_or("name", QString()));
-    const int gender_index = gender_combo->findText(child->text_or("gender", QStringLiteral("男")));
+    name_input->setText(child->name());
+    // A gender missing or neither of the two leaves 男, the first entry.
+    const int gender_index = gender_combo->findText(child->gender());
     gender_combo->setCurrentIndex(gender_index >= 0 ? gender_index : 0);
-    const QString birthday = child->text_or("birthday", QString());
-    const QDate date = QLocale::c().toDate(birthday, DATE_FORMAT);
-    if (!birthday.isEmpty() && date.isValid())
-        birthday_input->setDate(date);
-    note_input->setText(child->text_or("note", QString()));
+    // A birthday missing, empty or not in the stored form leaves today.
+    const QDate birthday = child->birthday();
+    if (birthday.isValid())
+        birthday_input->setDate(birthday);
+    note_input->setText(child->note());
     filled_from_child.remember("name", name_input->text());
     filled_from_child.remember("note", note_input->text());
 }

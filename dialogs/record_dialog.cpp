@@ -4,6 +4,7 @@
 #include "store/date_formats.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
+#include "store/stored_date.h"
 #include "ui/plain_message_box.h"
 #include "ui/readable_popup.h"
 #include "ui/style_sheet.h"
@@ -374,14 +375,14 @@ void RecordDialog::load_field(const Field& field, const QString& key, const QStr
     // Whatever does not parse keeps the value the form was built with.
     switch (field.kind) {
     case Field::Kind::date: {
-        const QDate date = QLocale::c().toDate(stored, DATE_FORMAT);
+        const QDate date = stored_date(stored);
         if (date.isValid())
             date_input->setDate(date);
         break;
     }
     case Field::Kind::time: {
-        const QTime time = QLocale::c().toTime(stored, TIME_FORMAT);
-        if (!stored.isEmpty() && time.isValid())
+        const QTime time = stored_time(stored);
+        if (time.isValid())
             time_input->setTime(time);
         break;
     }

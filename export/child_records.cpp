@@ -7,7 +7,7 @@ std::vector<ChildRecords> ChildRecords::read(const QString& child_id)
 {
     std::vector<ChildRecords> result;
     for (Child& child : ChildManager::get_children()) {
-        const QString id = child.text_or("id", QString());
+        const QString id = child.id();
         if (!child_id.isEmpty() && id != child_id)
             continue;
         std::vector<Record> records = ExamOrder::sorted(RecordManager::get_records(id));

@@ -101,18 +101,16 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
-        const QString name = entry.child.text_or("name", QString());
-        const QString child_id = id_cell(entry.child.text_or("id", QString()));
+        const QString name = entry.child.name();
+        const QString child_id = id_cell(entry.child.id());
         const QHash<QString, Cycloplegia> marks = entry.care.marks();
-        const QStringList about_child{cell(entry.child.text_or("gender", QString())),
-                                      cell(entry.child.text_or("birthday", QString())),
-                                      cell(entry.child.text_or("note", QString()))};
+        const QStringList about_child{cell(entry.child.gender()), cell(entry.child.birthday_text()),
+                                      cell(entry.child.note())};
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
-            const QString record_id = record.text_or("id", QString());
-            written << cell(cycloplegia_text(marks.value(record_id, Cycloplegia::unrecorded))) << id_cell(record_id)
+            written << cell(cycloplegia_text(marks.value(record.id(), Cycloplegia::unrecorded))) << id_cell(record.id())
                     << child_id << about_child;
             text += line(written);
         }

@@ -44,7 +44,7 @@ QString suffix_of(ExportDialog::Kind kind)
 QString name_of(const std::vector<Child>& children, const QString& id)
 {
     const std::optional<Child> child = ChildListModel::find(children, id);
-    return child ? child->text_or("name", QString()) : QString();
+    return child ? child->name() : QString();
 }
 
 } // namespace

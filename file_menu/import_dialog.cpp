@@ -296,7 +296,7 @@ void ImportDialog::fill_children()
         if (choice.kind == Choice::Kind::unresolved && choice.candidates.empty() && !plan_->names_children()) {
             // The whole sheet: for the child chosen in the window, at first.
             const bool known = std::any_of(children_.begin(), children_.end(), [this](const Child& child) {
-                return child.text_or("id", QString()) == current_child_id_;
+                return child.id() == current_child_id_;
             });
             if (known) {
                 choice.kind = Choice::Kind::existing;

@@ -39,7 +39,7 @@ void ImportPreviewModel::refresh()
             name = QStringLiteral("新孩子 ") + choice.name.trimmed();
         } else if (choice.kind == ImportPlan::ChildChoice::Kind::existing) {
             for (std::size_t i = 0; i < plan_.children().size(); ++i) {
-                if (plan_.children()[i].text_or("id", QString()) == choice.child_id)
+                if (plan_.children()[i].id() == choice.child_id)
                     name = labels.value(static_cast<int>(i));
             }
         }

@@ -2,7 +2,6 @@
 
 #include "compute/care_text.h"
 #include "compute/growth_text.h"
-#include "compute/stored_date.h"
 
 #include <algorithm>
 
@@ -51,11 +50,10 @@ QColor treatment_colour(const QString& kind)
     return colours[index >= 0 ? index : kinds.size() - 1];
 }
 
-ChartCare chart_care(const CareReport& care, const ChildCare& file, const std::optional<QString>& birthday)
+ChartCare chart_care(const CareReport& care, const ChildCare& file, const QDate& born)
 {
     ChartCare chart;
     chart.marks = care.marks;
-    const QDate born = birthday ? stored_date(*birthday) : QDate();
     if (!born.isValid())
         return chart;
     for (const TreatmentSpan& span : care.spans) {

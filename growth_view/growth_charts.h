@@ -15,8 +15,8 @@ struct ChartCare {
     std::vector<AgeChart::Band> bands;
     std::vector<Cycloplegia> marks; // each exam's, in the order of the report's exams
 };
-// Without a usable birthday there are no ages, and so no bands.
-ChartCare chart_care(const CareReport& care, const ChildCare& file, const std::optional<QString>& birthday);
+// Without a birthday that is a day there are no ages, and so no bands.
+ChartCare chart_care(const CareReport& care, const ChildCare& file, const QDate& birthday);
 
 // The two charts of a growth report, both over the child's age: axial length
 // against the curve of non-myopic children, and the spherical equivalent with

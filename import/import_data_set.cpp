@@ -25,7 +25,7 @@ std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Chi
 {
     QSet<QString> taken;
     for (const Child& child : registry)
-        taken.insert(child.text_or("id", QString()).toLower());
+        taken.insert(child.id().toLower());
     const auto is_taken = [&](const QString& id) {
         for (const QString& name : {RecordManager::records_file_name(id), CareManager::care_file_name(id)}) {
             if (snapshot.has_file_like(name) || file_taken(QDir(snapshot.data_dir()).filePath(name)))
@@ -102,7 +102,7 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         std::vector<Record> existing = snapshot.records_of(id);
         QSet<QString> ids;
         for (const Record& record : existing)
-            ids.insert(record.text_or("id", QString()));
+            ids.insert(record.id());
         const std::vector<const ImportPlan::Row*>& rows = fresh[id];
         for (const ImportPlan::Row* row : rows) {
             if (!row->kept_id.isEmpty())

@@ -161,7 +161,7 @@ ImportPlan::ChildChoice ImportPlan::matched(std::size_t index) const
     ChildChoice choice;
     if (!file_child.id.isEmpty()) {
         for (const Child& child : children_) {
-            if (child.text_or("id", QString()) == file_child.id) {
+            if (child.id() == file_child.id) {
                 choice.kind = ChildChoice::Kind::existing;
                 choice.child_id = file_child.id;
                 return choice;
@@ -173,11 +173,11 @@ ImportPlan::ChildChoice ImportPlan::matched(std::size_t index) const
     std::vector<QString> same_name;
     std::vector<QString> same_birthday;
     for (const Child& child : children_) {
-        if (child.text_or("name", QString()).trimmed() != file_child.name || file_child.name.isEmpty())
+        if (child.name().trimmed() != file_child.name || file_child.name.isEmpty())
             continue;
-        const QString id = child.text_or("id", QString());
+        const QString id = child.id();
         same_name.push_back(id);
-        if (child.text_or("birthday", QString()) == file_child.birthday)
+        if (child.birthday_text() == file_child.birthday)
             same_birthday.push_back(id);
     }
     const std::vector<QString>& matching = file_child.birthday.isEmpty() ? same_name : same_birthday;
@@ -296,7 +296,7 @@ bool ImportPlan::evaluate(const Progress& progress)
         auto& known_ids = ids[choice.child_id];
         auto& known_contents = contents[choice.child_id];
         for (const Record& record : records_of_(choice.child_id)) {
-            known_ids.insert(record.text_or("id", QString()), true);
+            known_ids.insert(record.id(), true);
             known_contents.insert(content_of(record), true);
         }
     }

@@ -23,9 +23,9 @@
 
 namespace {
 
-QString text_of(const StoredObject& object, const QString& key)
+QString text_of(const Record& record, const QString& key)
 {
-    return object.text_or(key.toStdString(), QString());
+    return record.text_or(key.toStdString(), QString());
 }
 
 // Builds the row of a table that holds `text` under `caption`.
@@ -118,14 +118,13 @@ void add_header(ReportSheet& sheet, const ChildReport::Input& input)
         for (const PageFlow::Item& row : rows)
             sheet.flow.add(row);
     };
-    line(QStringLiteral("姓名"), text_of(input.child, QStringLiteral("name")));
-    line(QStringLiteral("性别"), text_of(input.child, QStringLiteral("gender")));
-    const QString birthday = text_of(input.child, QStringLiteral("birthday"));
-    line(QStringLiteral("出生日期"), birthday);
-    const auto age = completed_age(QDate::fromString(birthday, DATE_FORMAT), input.made);
+    line(QStringLiteral("姓名"), input.child.name());
+    line(QStringLiteral("性别"), input.child.gender());
+    line(QStringLiteral("出生日期"), input.child.birthday_text());
+    const auto age = completed_age(input.child.birthday(), input.made);
     if (age)
         line(QStringLiteral("年龄"), age_text(age));
-    line(QStringLiteral("备注"), text_of(input.child, QStringLiteral("note")));
+    line(QStringLiteral("备注"), input.child.note());
     line(QStringLiteral("报告生成日期"), input.made.toString(DATE_FORMAT));
     sheet.flow.add_space(6 * sheet.mm);
 }
@@ -164,8 +163,7 @@ void add_examination(ReportSheet& sheet, const Record& record, Cycloplegia mark,
 {
     const ReportTable table(sheet.painter, sheet.width, {0.30, 0.27, 0.27, 0.16}, ReportStyle::font(9.5));
     const QString title = QStringLiteral("第 %1 次检查　%2 %3")
-                              .arg(QString::number(number), text_of(record, QStringLiteral("date")),
-                                   text_of(record, QStringLiteral("time")))
+                              .arg(QString::number(number), record.date_text(), record.time_text())
                               .trimmed();
     const QStringList columns{QStringLiteral("项目"), QStringLiteral("右眼"), QStringLiteral("左眼"),
                               QStringLiteral("单位")};
@@ -249,7 +247,7 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     input.made = made;
     bool found = false;
     for (Child& child : ChildManager::get_children()) {
-        if (text_of(child, QStringLiteral("id")) == child_id) {
+        if (child.id() == child_id) {
             input.child = std::move(child);
             found = true;
             break;
@@ -259,9 +257,9 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
     if (!found)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
     input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
-    input.growth = growth_report(input.child.text("birthday"), input.records, made);
+    input.growth = growth_report(input.child.birthday(), input.records, made);
     input.care = CareManager::get_care(child_id);
-    input.periods = care_report(input.records, input.care, input.child.text("birthday"), made);
+    input.periods = care_report(input.records, input.care, input.child.birthday(), made);
     return input;
 }
 
@@ -278,16 +276,14 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     PageFlow flow(body_height);
     ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
-    const bool has_birthday = QDate::fromString(text_of(input.child, QStringLiteral("birthday")), DATE_FORMAT).isValid();
-    GrowthSection::add(sheet, input.growth, has_birthday,
-                       gap_lines(input.growth, input.child.text("birthday"), input.made)
-                           + care_gap_lines(input.periods, input.care),
-                       input.periods, input.care,
-                       input.child.text("birthday"));
+    const QDate birthday = input.child.birthday();
+    GrowthSection::add(sheet, input.growth, birthday.isValid(),
+                       gap_lines(input.growth, birthday, input.made) + care_gap_lines(input.periods, input.care),
+                       input.periods, input.care, birthday);
     add_examinations(sheet, input.records, input.care);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 
-    const Footer footer{text_of(input.child, QStringLiteral("name")), text_of(input.child, QStringLiteral("birthday")),
+    const Footer footer{input.child.name(), input.child.birthday_text(),
                         input.made.toString(DATE_FORMAT)};
     const auto& pages = flow.pages();
     for (std::size_t page = 0; page < pages.size(); ++page) {

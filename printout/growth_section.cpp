@@ -83,7 +83,7 @@ void add_sources(ReportSheet& sheet)
 } // namespace
 
 void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps,
-                        const CareReport& periods, const ChildCare& care, const std::optional<QString>& birthday)
+                        const CareReport& periods, const ChildCare& care, const QDate& birthday)
 {
     if (report.exams.empty())
         return;

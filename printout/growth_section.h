@@ -18,5 +18,5 @@ public:
     // `gaps`: what the figures lack and why (gap_lines in growth_text.h).
     // `periods`: the child's care file (`care`) worked out over the exams.
     static void add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps,
-                    const CareReport& periods, const ChildCare& care, const std::optional<QString>& birthday);
+                    const CareReport& periods, const ChildCare& care, const QDate& birthday);
 };

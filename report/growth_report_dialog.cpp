@@ -12,7 +12,6 @@
 #include "report/care_periods_view.h"
 #include "store/care_manager.h"
 #include "store/clock.h"
-#include "store/date_formats.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
 #include "ui/readable_popup.h"
@@ -64,14 +63,12 @@ QLabel* section_title(const QString& text)
 
 QString header_text(const Child& child, const QDate& today)
 {
-    const std::optional<QString> birthday = child.text("birthday");
-    const QDate born = birthday ? QDate::fromString(*birthday, DATE_FORMAT) : QDate();
     const auto shown = [&child](const char* key) {
         const QString text = child.text_or(key, QString());
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
     return QStringLiteral("姓名: %1    性别: %2    生日: %3    当前年龄: %4")
-        .arg(shown("name"), shown("gender"), shown("birthday"), age_text(completed_age(born, today)));
+        .arg(shown("name"), shown("gender"), shown("birthday"), age_text(completed_age(child.birthday(), today)));
 }
 
 } // namespace
@@ -300,7 +297,7 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
                                      const std::optional<ChildCare>& care)
 {
     const QDate today = Clock::now().date();
-    const std::optional<QString> birthday = child.text("birthday");
+    const QDate birthday = child.birthday();
     const GrowthReport report = growth_report(birthday, records, today);
     std::optional<ChartCare> chart_marks;
     QStringList care_gaps;

@@ -239,7 +239,7 @@ void CareManager::forget_deleted_exam(const QString& child_id, const QString& re
         return;
     const std::vector<Record> records = RecordManager::get_record_fields(child_id, {});
     const bool still_there = std::any_of(records.begin(), records.end(), [&record_id](const Record& record) {
-        return record.text_or("id", QString()) == record_id;
+        return record.id() == record_id;
     });
     if (still_there)
         return;

@@ -100,12 +100,12 @@ QString ChildManager::registry_path()
 
 std::vector<Child> ChildManager::get_children()
 {
-    return stored_objects_of(read_registry());
+    return stored_objects_of<Child>(read_registry());
 }
 
 std::vector<Child> ChildManager::parse_children(const QByteArray& content, const QString& path)
 {
-    return stored_objects_of(JsonFile::parse_array(content, path, check_child));
+    return stored_objects_of<Child>(JsonFile::parse_array(content, path, check_child));
 }
 
 QByteArray ChildManager::file_bytes(const std::vector<Child>& children)
@@ -116,7 +116,7 @@ QByteArray ChildManager::file_bytes(const std::vector<Child>& children)
 Child ChildManager::make(const QString& id, const QString& name, const QString& gender, const QString& birthday,
                          const QString& note)
 {
-    return stored_object_of(make_child(id, name, gender, birthday, note));
+    return stored_object_of<Child>(make_child(id, name, gender, birthday, note));
 }
 
 void ChildManager::save_children(const std::vector<Child>& children)
@@ -141,7 +141,7 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
             registry.push_back(child);
         },
         JsonFile::WhenChangedElsewhere::change_again);
-    return stored_object_of(std::move(child));
+    return stored_object_of<Child>(std::move(child));
 }
 
 void ChildManager::update_child(const QString& child_id, const QString& name, const QString& gender,

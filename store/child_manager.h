@@ -1,14 +1,11 @@
 #pragma once
 
-#include "store/stored_object.h"
+#include "store/child.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
-
-// One registered child: id, name, gender, birthday, note (all texts).
-using Child = StoredObject;
 
 // The registry of children, children.json in the data directory.
 class ChildManager {

@@ -118,7 +118,7 @@ QByteArray RecordManager::file_bytes(const std::vector<Record>& records)
 
 std::vector<Record> RecordManager::get_records(const QString& child_id)
 {
-    return stored_objects_of(read_records(child_id));
+    return stored_objects_of<Record>(read_records(child_id));
 }
 
 std::vector<Record> RecordManager::get_record_fields(const QString& child_id, const std::vector<std::string>& keys)
@@ -126,12 +126,12 @@ std::vector<Record> RecordManager::get_record_fields(const QString& child_id, co
     std::vector<std::string> kept = keys;
     kept.emplace_back("id"); // every record's id is checked, as in any read
     const MemberFilter members(std::move(kept));
-    return stored_objects_of(JsonFile::read_array(records_path(child_id), check_record, members));
+    return stored_objects_of<Record>(JsonFile::read_array(records_path(child_id), check_record, members));
 }
 
 std::vector<Record> RecordManager::parse_records(const QByteArray& content, const QString& path)
 {
-    return stored_objects_of(JsonFile::parse_array(content, path, check_record));
+    return stored_objects_of<Record>(JsonFile::parse_array(content, path, check_record));
 }
 
 void RecordManager::save_records(const QString& child_id, const std::vector<Record>& records)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/stored_object.h"
+#include "store/record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,9 +9,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
-// One examination record: the field texts of RecordSchema and an id, kept as read.
-using Record = StoredObject;
 
 // One child's examination records, records_<child id>.json in the data
 // directory, newest entry first.

@@ -1,5 +1,7 @@
 #include "store/treatment.h"
 
+#include "store/stored_date.h"
+
 #include <utility>
 
 const QString Treatment::ORTHO_K = QStringLiteral("角膜塑形镜");
@@ -33,6 +35,8 @@ QString Treatment::eyes() const { return stored_.text_or("eyes", QString()); }
 QString Treatment::start() const { return stored_.text_or("start", QString()); }
 QString Treatment::end() const { return stored_.text_or("end", QString()); }
 QString Treatment::note() const { return stored_.text_or("note", QString()); }
+QDate Treatment::start_date() const { return stored_date(start()); }
+QDate Treatment::end_date() const { return stored_date(end()); }
 
 void Treatment::set_kind(const QString& kind) { stored_.set("kind", kind); }
 void Treatment::set_detail(const QString& detail) { stored_.set("detail", detail); }

@@ -2,6 +2,7 @@
 
 #include "store/stored_object.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ public:
     QString end() const;
     QString note() const;
     bool ongoing() const { return end().isEmpty(); }
+    // The start and end as days (stored_date): invalid when missing, empty
+    // or not in the stored form.
+    QDate start_date() const;
+    QDate end_date() const;
 
     // Each keeps the member's place, or adds it last.
     void set_kind(const QString& kind);

@@ -60,7 +60,7 @@ std::optional<double> chart_value(const Record& record, const std::string& key)
 // Date followed by time, as UTF-8 so that comparing bytes compares code points.
 std::string date_time_key(const Record& record)
 {
-    return (record.text_or("date", QString()) + record.text_or("time", QString())).toStdString();
+    return (record.date_text() + record.time_text()).toStdString();
 }
 
 QWidget* card(const QString& sheet)
@@ -150,7 +150,7 @@ void MainWindow::load_analysis(const QString& analysis_type)
     std::vector<Record> records;
     const auto read_records = [&records](const std::optional<Child>& child) {
         if (child)
-            records = RecordManager::get_records(child->text_or("id", QString()));
+            records = RecordManager::get_records(child->id());
     };
     const auto failed = [this, &show_no_data](const StoreError& error) {
         show_no_data();
@@ -163,10 +163,11 @@ void MainWindow::load_analysis(const QString& analysis_type)
         return;
     }
 
-    // Not ExamOrder, which the growth report, the PDF and the CSV share: this
-    // tab has always charted by date and time joined as text, and its labels
-    // and "最近检查"/"最早检查" keep that order, so here an unreadable date
-    // sorts among the others by its characters and an empty one comes first.
+    // Not ExamOrder, which the growth report, the PDF and the CSV share, nor
+    // the store's date reader: this tab has always charted by date and time
+    // joined as text, and its labels and "最近检查"/"最早检查" keep that order,
+    // so here an unreadable date sorts among the others by its characters
+    // (" 2024-02-03" before "2015-01-01") and an empty one comes first.
     std::vector<std::pair<std::string, const Record*>> ordered;
     ordered.reserve(records.size());
     for (const Record& record : records)
@@ -180,7 +181,7 @@ void MainWindow::load_analysis(const QString& analysis_type)
     const std::string right_key = (measure->key + RecordSchema::RIGHT_SUFFIX).toStdString();
     const std::string left_key = (measure->key + RecordSchema::LEFT_SUFFIX).toStdString();
     for (const auto& entry : ordered) {
-        labels.append(entry.second->text_or("date", QString()));
+        labels.append(entry.second->date_text());
         right_data.push_back(chart_value(*entry.second, right_key));
         left_data.push_back(chart_value(*entry.second, left_key));
     }

@@ -23,11 +23,6 @@ QPushButton* card_button(const QString& text, const QString& sheet, QWidget* car
     return button;
 }
 
-QString child_text(const Child& child, const char* key)
-{
-    return child.text_or(key, QString());
-}
-
 } // namespace
 
 void MainWindow::init_children_tab()
@@ -104,11 +99,10 @@ void MainWindow::add_child_card(const Child& child)
     layout->setContentsMargins(15, 15, 15, 15);
 
     auto* text_block = new QVBoxLayout;
-    auto* name = new QLabel(child_text(child, "name"), card);
+    auto* name = new QLabel(child.name(), card);
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     name->setTextFormat(Qt::PlainText); // a name is never markup
-    auto* details =
-        new QLabel(child_text(child, "gender") + QStringLiteral(" | ") + child_text(child, "birthday"), card);
+    auto* details = new QLabel(child.gender() + QStringLiteral(" | ") + child.birthday_text(), card);
     details->setStyleSheet(QStringLiteral("color: #666; font-size: 13px;"));
     details->setTextFormat(Qt::PlainText);
     text_block->addWidget(name);
@@ -145,8 +139,7 @@ void MainWindow::add_child()
         if (dialog.exec() != QDialog::Accepted || !dialog.child_data)
             return;
         const Child& typed = *dialog.child_data;
-        ChildManager::add_child(child_text(typed, "name"), child_text(typed, "gender"), child_text(typed, "birthday"),
-                                child_text(typed, "note"));
+        ChildManager::add_child(typed.name(), typed.gender(), typed.birthday_text(), typed.note());
         load_children();
     } catch (const StoreError& error) {
         show_error(error.description());
@@ -161,8 +154,7 @@ void MainWindow::edit_child(Child child)
     const Child& typed = *dialog.child_data;
     ErrorReporter::Batch batch(errors);
     try {
-        ChildManager::update_child(child_text(child, "id"), child_text(typed, "name"), child_text(typed, "gender"),
-                                   child_text(typed, "birthday"), child_text(typed, "note"));
+        ChildManager::update_child(child.id(), typed.name(), typed.gender(), typed.birthday_text(), typed.note());
     } catch (const StoreError& error) {
         show_error(QStringLiteral("编辑孩子失败: ") + error.description());
     }
@@ -173,16 +165,16 @@ void MainWindow::edit_child(Child child)
 void MainWindow::delete_child(Child child)
 {
     // Named as the selectors name it: with the birthday where a name is shared.
-    QString named = child_model->label_of(child_text(child, "id"));
+    QString named = child_model->label_of(child.id());
     if (named.isEmpty())
-        named = child_text(child, "name");
+        named = child.name();
     const auto answer = PlainMessageBox::question(
         this, QStringLiteral("确定要删除 ") + named + QStringLiteral(" 吗？相关记录也会被删除。"));
     if (answer != QMessageBox::Yes)
         return;
     ErrorReporter::Batch batch(errors);
     try {
-        ChildManager::delete_child(child_text(child, "id"));
+        ChildManager::delete_child(child.id());
     } catch (const StoreError& error) {
         show_error(QStringLiteral("删除孩子失败: ") + error.description());
     }

@@ -128,20 +128,20 @@ void MainWindow::load_history()
     const bool done = with_selected_child(history_child_combo, [&child, &records](const std::optional<Child>& selected) {
         child = selected;
         if (child)
-            records = RecordManager::get_records(child->text_or("id", QString()));
+            records = RecordManager::get_records(child->id());
     });
     if (!done || !child)
         return;
 
-    const QString child_id = child->text_or("id", QString());
+    const QString child_id = child->id();
     // The edit buttons share the records as read rather than each keeping a copy.
     const auto read = std::make_shared<const std::vector<Record>>(std::move(records));
     const TableRefill refill(history_table);
     history_table->setRowCount(static_cast<int>(read->size()));
     for (int row = 0; row < static_cast<int>(read->size()); ++row) {
         const Record& record = (*read)[static_cast<std::size_t>(row)];
-        history_table->setItem(row, 0, new QTableWidgetItem(record.text_or("date", QString())));
-        history_table->setItem(row, 1, new QTableWidgetItem(record.text_or("time", QString())));
+        history_table->setItem(row, 0, new QTableWidgetItem(record.date_text()));
+        history_table->setItem(row, 1, new QTableWidgetItem(record.time_text()));
         history_table->setItem(row, 2, new QTableWidgetItem(eye_pair(record, "naked")));
         history_table->setItem(row, 3, new QTableWidgetItem(eye_pair(record, "sphere")));
         history_table->setItem(row, 4, new QTableWidgetItem(eye_pair(record, "axl")));

@@ -49,7 +49,7 @@ void MainWindow::input_record()
         || !child)
         return;
 
-    RecordDialog dialog(this, child->text_or("id", QString()));
+    RecordDialog dialog(this, child->id());
     if (dialog.exec() != QDialog::Accepted)
         return;
     load_history();

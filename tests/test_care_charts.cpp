@@ -166,7 +166,7 @@ private slots:
         care.treatments = {treatment("t1", QStringLiteral("低浓度阿托品"), "2022-01-01", "2023-01-01"),
                            treatment("t2", QStringLiteral("角膜塑形镜"), "2023-03-01", "")};
         care.set_mark(QStringLiteral("r1"), Cycloplegia::yes);
-        const std::optional<QString> birthday = QStringLiteral("2014-01-01");
+        const QDate birthday(2014, 1, 1);
         const QDate today(2024, 1, 1);
         const CareReport report = care_report(records, care, birthday, today);
         const ChartCare chart_marks = chart_care(report, care, birthday);
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(axial.hollow_legend, QStringLiteral("未散瞳或未记录"));
         QCOMPARE(axial.bands.size(), std::size_t(2));
         // Without a birthday there is no age to put a band at.
-        QVERIFY(chart_care(report, care, std::nullopt).bands.empty());
+        QVERIFY(chart_care(report, care, QDate()).bands.empty());
     }
 };
 

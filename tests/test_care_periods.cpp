@@ -257,7 +257,7 @@ private slots:
             two.push_back(record);
         }
         const ChildCare care = care_of({{QStringLiteral("其他"), "", "右眼", "2019-06-01", ""}});
-        const CareReport report = care_report(two, care, QStringLiteral("2010-01-01"), QDate(2031, 1, 1));
+        const CareReport report = care_report(two, care, QDate(2010, 1, 1), QDate(2031, 1, 1));
         QCOMPARE(report.periods.size(), std::size_t(2));
         const QStringList lines = period_lines(report.periods[1]);
         QCOMPARE(lines.size(), 1);
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QList<QStringList>, treatments);
         QFETCH(QStringList, expected);
         const ChildCare care = care_of(treatments);
-        const CareReport report = care_report(records(), care, QStringLiteral("2014-01-01"), QDate(2022, 12, 1));
+        const CareReport report = care_report(records(), care, QDate(2014, 1, 1), QDate(2022, 12, 1));
         QCOMPARE(shown(report, care), expected);
         QCOMPARE(report.periods.empty(), treatments.isEmpty());
     }

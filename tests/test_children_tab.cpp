@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, gender);
         QFETCH(QDate, birthday);
         freeze_clock("2031-03-09 23:59:59");
-        AddChildDialog dialog(nullptr, stored_object_of(Json::parse(child.toStdString())));
+        AddChildDialog dialog(nullptr, stored_object_of<Child>(Json::parse(child.toStdString())));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑孩子"));
         QCOMPARE(dialog.gender_combo->currentText(), gender);
         QCOMPARE(dialog.birthday_input->date(), birthday);

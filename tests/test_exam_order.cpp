@@ -5,9 +5,9 @@
 #include "app/main_window.h"
 #include "compute/exam_order.h"
 #include "compute/growth.h"
-#include "compute/stored_date.h"
 #include "report/growth_report_dialog.h"
 #include "store/clock.h"
+#include "store/stored_date.h"
 #include "support/clock_sources.h"
 #include "support/file_menu_answers.h"
 #include "support/modal_answerer.h"
@@ -151,7 +151,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, minute);
-        QCOMPARE(stored_minute_of_day(text).value_or(-1), minute);
+        const QTime stored = stored_time(text);
+        QCOMPARE(stored.isValid() ? stored.hour() * 60 + stored.minute() : -1, minute);
         if (!text.contains(QLatin1Char('+'))) {
             const QTime qt = QTime::fromString(text, QStringLiteral("HH:mm"));
             QCOMPARE(qt.isValid() ? qt.hour() * 60 + qt.minute() : -1, minute);
@@ -162,7 +163,7 @@ private slots:
     {
         const Fixture fixture;
         const GrowthReport report =
-            growth_report(QStringLiteral("2014-05-31"), RecordManager::get_records(CHILD_ID), QDate(2024, 3, 2));
+            growth_report(QDate(2014, 5, 31), RecordManager::get_records(CHILD_ID), QDate(2024, 3, 2));
         QStringList computed;
         for (const GrowthExam& exam : report.exams)
             computed << exam.axl[RIGHT].value_or(QString());

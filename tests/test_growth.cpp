@@ -3,6 +3,7 @@
 // check date.
 #include "compute/growth.h"
 #include "compute/growth_text.h"
+#include "store/child.h"
 #include "store/date_formats.h"
 
 #include <QtTest>
@@ -20,6 +21,15 @@ using Fields = std::initializer_list<std::pair<const char*, const char*>>;
 QDate day(const char* text)
 {
     return QDate::fromString(QString::fromLatin1(text), DATE_FORMAT);
+}
+
+// A birthday as the callers hand it over: read from the child by the store.
+QDate birthday_of(const std::optional<QString>& text)
+{
+    Child child;
+    if (text)
+        child.set("birthday", *text);
+    return child.birthday();
 }
 
 Record record(Fields fields)
@@ -125,7 +135,7 @@ void TestGrowth::counts_completed_years_and_months()
     const QDate exam = QDate::fromString(on, DATE_FORMAT);
     QCOMPARE(age_text(completed_age(born, exam)), expected);
     // The age a report shows at an exam is the same one.
-    const GrowthReport report = growth_report(birthday, {record({{"date", qPrintable(on)}})}, exam);
+    const GrowthReport report = growth_report(birthday_of(birthday), {record({{"date", qPrintable(on)}})}, exam);
     QCOMPARE(age_text(report.exams.at(0).age), expected);
 }
 
@@ -183,7 +193,7 @@ void TestGrowth::computes_the_spherical_equivalent()
                                 {"sphere_right", qPrintable(sphere)},
                                 {"cylinder_right", qPrintable(cylinder)},
                                 {"sphere_left", qPrintable(sphere)}});
-    const GrowthReport report = growth_report(QStringLiteral("2015-01-01"), {exam}, day("2023-05-01"));
+    const GrowthReport report = growth_report(day("2015-01-01"), {exam}, day("2023-05-01"));
     QCOMPARE(signed_text(report.exams.at(0).se[RIGHT]), expected);
     // The left cylinder is missing altogether: not computed.
     QCOMPARE(signed_text(report.exams.at(0).se[LEFT]), QStringLiteral("-"));
@@ -251,7 +261,7 @@ void TestGrowth::gives_rates_only_six_months_apart()
         record({{"date", qPrintable(to)}, {"axl_right", "23.10"}, {"sphere_right", "-1.50"}, {"cylinder_right", "0"}}),
         record({{"date", qPrintable(from)}, {"axl_right", "23.00"}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}}),
     };
-    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2024-06-01"));
+    const GrowthReport report = growth_report(day("2014-01-01"), records, day("2024-06-01"));
     QCOMPARE(report.exams.at(0).date_text, from);
     QCOMPARE(signed_rate_text(report.exams.at(0).axl_rate[RIGHT]), QStringLiteral("-"));
     QCOMPARE(signed_rate_text(report.exams.at(1).axl_rate[RIGHT]), axl_rate);
@@ -268,7 +278,7 @@ void TestGrowth::rates_a_child_seen_every_three_months()
         record({{"date", "2023-04-01"}, {"axl_left", "23.05"}}),
         record({{"date", "2023-01-01"}, {"axl_left", "23.00"}}),
     };
-    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2023-10-01"));
+    const GrowthReport report = growth_report(day("2014-01-01"), records, day("2023-10-01"));
     QStringList rates;
     for (const GrowthExam& exam : report.exams)
         rates << signed_rate_text(exam.axl_rate[LEFT]);
@@ -287,7 +297,7 @@ void TestGrowth::orders_exams_by_date_with_undated_ones_last()
         record({{"date", "2023-05-01"}, {"time", "09:00"}, {"notes", "a"}}),
         record({{"date", "2022-01-01"}, {"notes", "first"}}),
     };
-    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day("2023-06-01"));
+    const GrowthReport report = growth_report(day("2014-01-01"), records, day("2023-06-01"));
     QStringList dates;
     for (const GrowthExam& exam : report.exams)
         dates << exam.date_text;
@@ -371,7 +381,7 @@ void TestGrowth::rates_and_verdicts_rest_on_the_exact_figures()
         }
         return result;
     };
-    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), {exam(to, later), exam(from, earlier)}, day("2024-06-01"));
+    const GrowthReport report = growth_report(day("2014-01-01"), {exam(to, later), exam(from, earlier)}, day("2024-06-01"));
     const GrowthExam& first = report.exams.at(0);
     const GrowthExam& last = report.exams.at(1);
     QCOMPARE(signed_rate_text(last.se_rate[RIGHT]), se_rate);
@@ -436,7 +446,7 @@ void TestGrowth::counts_a_year_between_exams_as_one()
     Record later = record({{"date", qPrintable(to)}, {"cylinder_right", "0"}});
     later.set("sphere_right", later_sphere);
     const GrowthReport report =
-        growth_report(QStringLiteral("2014-01-01"),
+        growth_report(day("2014-01-01"),
                       {later, record({{"date", qPrintable(from)}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}})},
                       day("2025-12-01"));
     QCOMPARE(signed_rate_text(report.exams.at(1).se_rate[RIGHT]), rate);
@@ -477,13 +487,13 @@ void TestGrowth::leaves_exams_before_the_birthday_out()
         record({{"date", "2023-03-01"}, {"sphere_right", "-2.00"}, {"cylinder_right", "0"}}),
         record({{"date", "2022-03-01"}, {"sphere_right", "-1.00"}, {"cylinder_right", "0"}}),
     };
-    const GrowthReport report = growth_report(birthday, records, day("2024-01-01"));
+    const GrowthReport report = growth_report(birthday_of(birthday), records, day("2024-01-01"));
     QStringList shown;
     for (const GrowthExam& exam : report.exams)
         shown << signed_rate_text(exam.se_rate[RIGHT]);
     QCOMPARE(shown, rates);
     QCOMPARE(assessment_line(report.assessment[RIGHT], RIGHT), right_line);
-    const QStringList gaps = gap_lines(report, birthday, day("2024-01-01"));
+    const QStringList gaps = gap_lines(report, birthday_of(birthday), day("2024-01-01"));
     QCOMPARE(gaps.join(QLatin1Char('\n')), gap);
 }
 
@@ -616,7 +626,7 @@ void TestGrowth::says_why_nothing_was_compared()
         record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
         first,
     };
-    const GrowthReport report = growth_report(birthday, records, day("2023-09-01"));
+    const GrowthReport report = growth_report(birthday_of(birthday), records, day("2023-09-01"));
     const QString line = assessment_line(report.assessment[RIGHT], RIGHT);
     QCOMPARE(line, right_line);
     QVERIFY(!line.startsWith(QStringLiteral("右眼：变化在参考范围内")));
@@ -629,7 +639,7 @@ void TestGrowth::leaves_the_axial_comparison_without_an_age()
         record({{"date", "2023-09-01"}, {"axl_right", "24.10"}, {"sphere_right", "-2.00"}, {"cylinder_right", "-0.50"}}),
         record({{"date", "2022-09-01"}, {"axl_right", "23.50"}, {"sphere_right", "-1.00"}, {"cylinder_right", "-0.50"}}),
     };
-    const GrowthReport report = growth_report(std::nullopt, records, day("2023-09-01"));
+    const GrowthReport report = growth_report(QDate(), records, day("2023-09-01"));
     const Assessment& right = report.assessment[RIGHT];
     QVERIFY(!right.mid_age);
     QVERIFY(!right.axial_fast);
@@ -640,7 +650,7 @@ void TestGrowth::leaves_the_axial_comparison_without_an_age()
     // The same records with a birthday: the child is 3287 and 3652 days old,
     // 9.4990 years halfway; the reference grows 2.29643 e^-3.15571 = 0.0978
     // mm a year there, so 0.60 is fast.
-    const GrowthReport dated = growth_report(QStringLiteral("2013-09-01"), records, day("2023-09-01"));
+    const GrowthReport dated = growth_report(day("2013-09-01"), records, day("2023-09-01"));
     QVERIFY(dated.assessment[RIGHT].axial_fast);
     QCOMPARE(hundredths(*dated.assessment[RIGHT].reference_growth), 10L);
 }
@@ -689,7 +699,7 @@ void TestGrowth::sets_the_next_check_date()
         records.push_back(record(
             {{"date", qPrintable(earlier)}, {"sphere_right", qPrintable(earlier_sphere)}, {"cylinder_right", "0"}}));
     }
-    const GrowthReport report = growth_report(QStringLiteral("2014-01-01"), records, day(qPrintable(today)));
+    const GrowthReport report = growth_report(day("2014-01-01"), records, day(qPrintable(today)));
     const bool overdue = report.next_check && report.next_check->overdue;
     QCOMPARE(next_check_text(report.next_check) + (overdue ? QStringLiteral(" overdue") : QString()), expected);
 }

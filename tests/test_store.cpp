@@ -20,12 +20,25 @@
 
 namespace {
 
-Record record_with(std::initializer_list<std::pair<const char*, const char*>> fields)
+using Fields = std::initializer_list<std::pair<const char*, const char*>>;
+
+template <typename Object>
+Object object_with(Fields fields)
 {
-    Record record;
+    Object object;
     for (const auto& field : fields)
-        record.set_utf8(field.first, field.second);
-    return record;
+        object.set_utf8(field.first, field.second);
+    return object;
+}
+
+Record record_with(Fields fields)
+{
+    return object_with<Record>(fields);
+}
+
+Child child_with(Fields fields)
+{
+    return object_with<Child>(fields);
 }
 
 QString s(const char* utf8)
@@ -377,9 +390,9 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         const QString saved = DATA_DIR;
         DATA_DIR = data;
-        Child hostile = record_with({{"name", "m"}, {"gender", "女"}});
+        Child hostile = child_with({{"name", "m"}, {"gender", "女"}});
         hostile.set("id", child_id);
-        ChildManager::save_children({record_with({{"id", "safe"}, {"name", "n"}, {"gender", "男"}}), hostile});
+        ChildManager::save_children({child_with({{"id", "safe"}, {"name", "n"}, {"gender", "男"}}), hostile});
 
         const std::function<void()> record_operations[] = {
             [&] { RecordManager::get_records(child_id); },
@@ -419,7 +432,7 @@ private slots:
         const QString file_name = QStringLiteral("records_") + child_id + QStringLiteral(".json");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file_name});
         QCOMPARE(RecordManager::get_records(child_id).size(), std::size_t(1));
-        Child child = record_with({{"name", "n"}, {"gender", "男"}});
+        Child child = child_with({{"name", "n"}, {"gender", "男"}});
         child.set("id", child_id);
         ChildManager::save_children({child});
         ChildManager::delete_child(child_id);

@@ -213,10 +213,11 @@ private:
     const char* text() { return TEXTS[pick(sizeof TEXTS / sizeof *TEXTS)]; }
     std::string some_text() { return pick(4) == 0 ? std::string(text()) + text() : std::string(text()); }
 
-    QString file_mismatch(const QString& name, const std::vector<Json>& expected, const std::vector<StoredObject>& objects)
+    template <typename Object>
+    QString file_mismatch(const QString& name, const std::vector<Json>& expected, const std::vector<Object>& objects)
     {
         std::vector<Json> read;
-        for (const StoredObject& object : objects)
+        for (const Object& object : objects)
             read.push_back(json_of(object));
         const auto hand = model_.hand_written.find(name);
         const QByteArray bytes = hand != model_.hand_written.end() ? hand->second : on_disk(layout(expected));

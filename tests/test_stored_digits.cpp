@@ -79,7 +79,7 @@ private slots:
 
     void the_child_form_reads_and_writes_ascii_birthdays()
     {
-        AddChildDialog edited(nullptr, stored_object_of(Json::parse(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04"})")));
+        AddChildDialog edited(nullptr, stored_object_of<Child>(Json::parse(R"({"id":"1","name":"n","gender":"女","birthday":"2015-03-04"})")));
         QCOMPARE(edited.birthday_input->date(), QDate(2015, 3, 4));
         click(&edited, QStringLiteral("保存"));
         QVERIFY(edited.child_data);

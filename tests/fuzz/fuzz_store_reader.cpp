@@ -91,33 +91,35 @@ struct FileKind {
 };
 
 // The objects as the JSON they hold, and back: the checks look at the values.
-std::vector<Json> json_list(const std::vector<StoredObject>& objects)
+template <typename Object>
+std::vector<Json> json_list(const std::vector<Object>& objects)
 {
     std::vector<Json> list;
     list.reserve(objects.size());
-    for (const StoredObject& object : objects)
+    for (const Object& object : objects)
         list.push_back(json_of(object));
     return list;
 }
 
-std::vector<StoredObject> stored_list(const std::vector<Json>& list)
+template <typename Object>
+std::vector<Object> stored_list(const std::vector<Json>& list)
 {
-    std::vector<StoredObject> objects;
+    std::vector<Object> objects;
     objects.reserve(list.size());
     for (const Json& value : list)
-        objects.push_back(stored_object_of(value));
+        objects.push_back(stored_object_of<Object>(value));
     return objects;
 }
 
 std::vector<Json> read_children() { return json_list(ChildManager::get_children()); }
-void save_children(const std::vector<Json>& list) { ChildManager::save_children(stored_list(list)); }
+void save_children(const std::vector<Json>& list) { ChildManager::save_children(stored_list<Child>(list)); }
 std::vector<Json> read_records() { return json_list(RecordManager::get_records(CHILD_ID)); }
-void save_records(const std::vector<Json>& list) { RecordManager::save_records(CHILD_ID, stored_list(list)); }
+void save_records(const std::vector<Json>& list) { RecordManager::save_records(CHILD_ID, stored_list<Record>(list)); }
 
 void add_and_remove_child()
 {
     const Child child = ChildManager::add_child(QStringLiteral("小明"), QStringLiteral("男"), QStringLiteral("2018-05-01"));
-    ChildManager::delete_child(QString::fromStdString(child.stored_utf8("id").value()));
+    ChildManager::delete_child(child.id());
 }
 
 void add_and_remove_record()
@@ -126,7 +128,7 @@ void add_and_remove_record()
     for (const QString& key : RecordSchema::stored_keys())
         fields.set_utf8(key.toStdString(), "4.8");
     const Record stored = RecordManager::add_record(CHILD_ID, fields);
-    RecordManager::delete_record(CHILD_ID, QString::fromStdString(stored.stored_utf8("id").value()));
+    RecordManager::delete_record(CHILD_ID, stored.id());
 }
 
 void exercise(const FileKind& kind, const uint8_t* data, std::size_t size)

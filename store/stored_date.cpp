@@ -1,4 +1,4 @@
-#include "compute/stored_date.h"
+#include "store/stored_date.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ QDate stored_date(const QString& text)
     return QDate(year, month, day);
 }
 
-std::optional<int> stored_minute_of_day(const QString& text)
+QTime stored_time(const QString& text)
 {
     if (text.size() != 5 || text.at(2) != QLatin1Char(':'))
-        return std::nullopt;
+        return QTime();
     const int hour = digits_at(text, 0, 2);
     const int minute = digits_at(text, 3, 2);
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return std::nullopt;
-    return hour * 60 + minute;
+    if (hour < 0 || minute < 0)
+        return QTime();
+    return QTime(hour, minute); // invalid past 23:59
 }
