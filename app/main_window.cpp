@@ -1,7 +1,11 @@
 #include "app/main_window.h"
 
+#include "app/next_check_bar.h"
 #include "child_list/child_list_model.h"
+#include "compute/growth.h"
+#include "compute/next_check_due.h"
 #include "file_menu/data_folder_actions.h"
+#include "store/clock.h"
 #include "ui/style_sheet.h"
 #include "store/store_error.h"
 
@@ -9,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,8 +24,12 @@ namespace {
 
 const QString CARD_SHEET = QStringLiteral("QWidget { background-color: white; border-radius: 10px; }");
 const QString CAPTION_SHEET = QStringLiteral("font-size: 16px; font-weight: bold; color: #333; margin-bottom: 10px;");
-// What the home summary shows of a record.
-const std::vector<std::string> SUMMARY_KEYS = {"date", "naked_right", "naked_left", "sphere_right", "sphere_left"};
+// What the home summary shows of a record, and what the report's next check
+// date rests on.
+const std::vector<std::string> SUMMARY_KEYS = {"date",          "naked_right",    "naked_left",
+                                               "sphere_right",  "sphere_left",    "time",
+                                               "cylinder_right", "cylinder_left", "axl_right",
+                                               "axl_left"};
 
 const QString EMPTY_SUMMARY_SHEET = QStringLiteral("color: #999; padding: 20px;");
 
@@ -58,7 +67,10 @@ MainWindow::MainWindow()
     setStyleSheet(STYLE_SHEET);
     child_model = new ChildListModel(this);
     init_ui();
+    next_check_bar = new NextCheckBar;
+    statusBar()->addWidget(next_check_bar, 1);
     init_view_menu();
+    init_care_menu();
     init_file_menu();
     DataFolderActions::finish_interrupted_restore(this);
     load_children();
@@ -146,20 +158,27 @@ void MainWindow::update_last_record()
         Record record;
     };
     std::vector<Entry> entries;
+    std::vector<DueCheck> due;
+    const QDate today = Clock::now().date();
     try {
         for (const Child& child : ChildManager::get_children()) {
             const QString name = child.name();
-            // Every file is read whole, but only what the summary shows is built.
-            const QString id = child.id();
-            for (Record& record : RecordManager::get_record_fields(id, SUMMARY_KEYS))
+            // Every file is read whole, but only what the summary and the
+            // next check need is built.
+            std::vector<Record> records = RecordManager::get_record_fields(child.id(), SUMMARY_KEYS);
+            if (auto check = due_check(name, growth_report(child.birthday(), records, today).next_check, today))
+                due.push_back(*check);
+            for (Record& record : records)
                 entries.push_back({record.date_text().toStdString(), name, std::move(record)});
         }
     } catch (const StoreError& error) {
         last_record_label->setText(QStringLiteral("检查记录读取失败，请检查数据文件"));
         last_record_label->setStyleSheet(QStringLiteral("color: #e74c3c; padding: 20px;"));
+        next_check_bar->show_due({});
         show_error(error.description());
         return;
     }
+    next_check_bar->show_due(due);
 
     if (entries.empty()) {
         last_record_label->setText(QStringLiteral("暂无检查记录"));

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChartWidget;
+class NextCheckBar;
 class ChildListModel;
 class QComboBox;
 class StoreError;
@@ -70,6 +71,8 @@ public:
     QLabel* analysis_label = nullptr;
     // The children the three selectors list, each entry keyed by its id.
     ChildListModel* child_model = nullptr;
+    // In the status bar, below the tabs.
+    NextCheckBar* next_check_bar = nullptr;
 
 private:
     void init_ui();
@@ -97,6 +100,10 @@ private:
     void init_view_menu();
     QMenu* view_menu = nullptr;
     void open_growth_report();
+
+    // The menu "治疗", after "查看".
+    void init_care_menu();
+    void open_care();
 
     ErrorReporter errors{this};
 };

@@ -12,11 +12,12 @@
 namespace {
 
 // The files in `folder` named like data files (children.json,
-// records_*.json, whatever the id) that `entries` leave out.
+// records_*.json and care_*.json, whatever the id) that `entries` leave out.
 QStringList unlisted_in(const QDir& folder, const std::vector<BackupManifest::Entry>& entries)
 {
     QStringList unlisted;
-    const QStringList names = folder.entryList({QStringLiteral("children.json"), QStringLiteral("records_*.json")},
+    const QStringList names = folder.entryList({QStringLiteral("children.json"), QStringLiteral("records_*.json"),
+                                                QStringLiteral("care_*.json")},
                                                QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         bool listed = false;

@@ -1,6 +1,8 @@
 #include "backup/data_damage.h"
 
+#include "store/care_manager.h"
 #include "store/child_manager.h"
+#include "store/data_file_names.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
 #include "store/store_error.h"
@@ -10,6 +12,10 @@
 QString DataDamage::of(const DataFile& file, const QString& path)
 {
     try {
+        if (is_care_file_name(file.name)) {
+            CareManager::parse_care(file.bytes, path);
+            return QString();
+        }
         if (file.name != QLatin1String("children.json")) {
             RecordManager::parse_records(file.bytes, path);
             return QString();

@@ -1,5 +1,6 @@
 #include "backup/data_summary.h"
 
+#include "store/care_manager.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 #include "store/store_error.h"
@@ -38,6 +39,15 @@ std::vector<DataSummary::ChildCount> DataSummary::of(const std::vector<DataFile>
         } catch (const StoreError&) {
             count.records_damaged = true;
         }
+        const QString care_name = CareManager::care_file_name(id);
+        const DataFile* care = DataFiles::is_data_file_name(care_name) ? find_file(files, care_name) : nullptr;
+        try {
+            if (care)
+                count.treatments =
+                    static_cast<int>(CareManager::parse_care(care->bytes, dir.filePath(care_name)).treatments.size());
+        } catch (const StoreError&) {
+            count.care_damaged = true;
+        }
         counts.push_back(count);
     }
     return counts;
@@ -49,8 +59,13 @@ QString DataSummary::lines(const std::vector<ChildCount>& children)
         return QStringLiteral("  （没有孩子）\n");
     QString text;
     for (const ChildCount& child : children) {
-        text += child.records_damaged ? QStringLiteral("  %1：记录文件已损坏\n").arg(child.name)
-                                      : QStringLiteral("  %1：%2 条记录\n").arg(child.name, QString::number(child.records));
+        text += child.records_damaged ? QStringLiteral("  %1：记录文件已损坏").arg(child.name)
+                                      : QStringLiteral("  %1：%2 条记录").arg(child.name, QString::number(child.records));
+        if (child.care_damaged)
+            text += QStringLiteral("，治疗记录文件已损坏");
+        else if (child.treatments > 0)
+            text += QStringLiteral("，%1 项治疗").arg(child.treatments);
+        text += QLatin1Char('\n');
     }
     return text;
 }

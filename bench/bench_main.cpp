@@ -43,6 +43,7 @@ std::vector<RatioReporter::Goal> goals()
         {"A3_add_child", "A3 20 x 400: add a child, full refresh", 1.5},
         {"A4_measure", "A4 20 x 400: a measure button, chart", 1.5},
         {"G1_growth", "G1 growth report figures, 1,000 exams", 0},
+        {"G2_report_care", "G2 growth report opened, 1,000 exams, 10 treatments vs none", 1.2},
         {"I1_preview_csv", "I1 import to the preview, CSV, 10,000 rows", 0},
         {"I1_preview_xlsx", "I1 import to the preview, xlsx, 10,000 rows", 0},
         {"I2_import_csv", "I2 whole import, CSV, 10,000 rows", 0},

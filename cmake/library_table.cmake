@@ -61,6 +61,9 @@ kelvaro_library_row(kelvaro_ui FOLDERS ui
 # The child and record forms.
 kelvaro_library_row(kelvaro_dialogs FOLDERS dialogs
   LINKS kelvaro_store kelvaro_ui Qt5::Widgets)
+# A child's treatments and cycloplegia marks.
+kelvaro_library_row(kelvaro_care FOLDERS care
+  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_dialogs kelvaro_ui Qt5::Widgets)
 # Records as CSV for spreadsheets.
 kelvaro_library_row(kelvaro_export FOLDERS export
   LINKS kelvaro_store kelvaro_compute Qt5::Core)
@@ -75,15 +78,15 @@ kelvaro_library_row(kelvaro_printout FOLDERS printout
   LINKS kelvaro_growth_view kelvaro_compute kelvaro_store Qt5::Gui)
 # The growth report window.
 kelvaro_library_row(kelvaro_report FOLDERS report
-  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_ui Qt5::Widgets)
+  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_growth_view kelvaro_care kelvaro_ui Qt5::Widgets)
 # The "文件" menu and the dialogs it opens.
 kelvaro_library_row(kelvaro_file_menu FOLDERS file_menu
   LINKS kelvaro_child_list kelvaro_backup kelvaro_export kelvaro_import kelvaro_printout kelvaro_ui kelvaro_store
         Qt5::Widgets Qt5::PrintSupport)
 # The main window and its tabs.
 kelvaro_library_row(kelvaro_window FOLDERS app tabs
-  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_report kelvaro_file_menu
-        Qt5::Widgets)
+  LINKS kelvaro_child_list kelvaro_store kelvaro_compute kelvaro_chart kelvaro_ui kelvaro_dialogs kelvaro_care kelvaro_report
+        kelvaro_file_menu Qt5::Widgets)
 # The program (app/main.cpp, kept thin).
 kelvaro_library_row(kelvaro
   LINKS kelvaro_window)

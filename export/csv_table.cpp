@@ -59,6 +59,7 @@ const QString CsvTable::CHILD_ID_CAPTION = QStringLiteral("孩子编号");
 const QString CsvTable::GENDER_CAPTION = QStringLiteral("性别");
 const QString CsvTable::BIRTHDAY_CAPTION = QStringLiteral("出生日期");
 const QString CsvTable::CHILD_NOTE_CAPTION = QStringLiteral("孩子备注");
+const QString CsvTable::CYCLOPLEGIA_CAPTION = QStringLiteral("散瞳验光");
 
 bool CsvTable::needs_apostrophe(const QString& text)
 {
@@ -94,20 +95,23 @@ QByteArray CsvTable::to_bytes(const std::vector<ChildRecords>& children)
     QStringList header{CHILD_NAME_CAPTION};
     for (const QString& key : keys)
         header.append(RecordCaptions::caption(key));
-    header << RecordCaptions::caption(RECORD_ID) << CHILD_ID_CAPTION << GENDER_CAPTION << BIRTHDAY_CAPTION
-           << CHILD_NOTE_CAPTION;
+    // The mark is kept in the care file, beside the record.
+    header << CYCLOPLEGIA_CAPTION << RecordCaptions::caption(RECORD_ID) << CHILD_ID_CAPTION << GENDER_CAPTION
+           << BIRTHDAY_CAPTION << CHILD_NOTE_CAPTION;
 
     QString text = row(header);
     for (const ChildRecords& entry : children) {
         const QString name = entry.child.name();
         const QString child_id = id_cell(entry.child.id());
+        const QHash<QString, Cycloplegia> marks = entry.care.marks();
         const QStringList about_child{cell(entry.child.gender()), cell(entry.child.birthday_text()),
                                       cell(entry.child.note())};
         for (const Record& record : entry.records) {
             QStringList written{cell(name)};
             for (const QString& key : keys)
                 written.append(cell(record.text_or(key.toStdString(), QString())));
-            written << id_cell(record.id()) << child_id << about_child;
+            written << cell(cycloplegia_text(marks.value(record.id(), Cycloplegia::unrecorded))) << id_cell(record.id())
+                    << child_id << about_child;
             text += line(written);
         }
     }

@@ -10,8 +10,9 @@
 // Records as a CSV file that spreadsheet programs open as they are: UTF-8
 // with a byte-order mark, CR LF line ends, RFC 4180 quoting. A header row of
 // captions, then one row per record: the child's name, every stored key,
-// the record's id and the child's id, and then the child's gender, birthday
-// and note, so that an import of the file makes the same children again.
+// the record's 散瞳验光 mark (是, 否 or 未记录), the record's id and the
+// child's id, and then the child's gender, birthday and note, so that an
+// import of the file makes the same children again.
 class CsvTable {
 public:
     static const QString CHILD_NAME_CAPTION; // "孩子姓名"
@@ -19,6 +20,7 @@ public:
     static const QString GENDER_CAPTION;     // "性别"
     static const QString BIRTHDAY_CAPTION;   // "出生日期"
     static const QString CHILD_NOTE_CAPTION; // "孩子备注"
+    static const QString CYCLOPLEGIA_CAPTION; // "散瞳验光"
 
     static QByteArray to_bytes(const std::vector<ChildRecords>& children);
 

@@ -141,7 +141,7 @@ void draw_grid(QPainter& painter, const AgeChart::Frame& frame, double area_left
                      value_axis);
 }
 
-enum class Mark { right_dot, left_dot, reference_line, level_line };
+enum class Mark { right_dot, left_dot, reference_line, level_line, filled_dot, hollow_dot };
 
 struct LegendEntry {
     Mark mark;
@@ -161,6 +161,10 @@ std::vector<LegendEntry> legend(const AgeChart& chart, const QFontMetricsF& metr
         entries.push_back({Mark::reference_line, chart.reference_name, {}});
     if (!chart.levels.empty() && !chart.level_legend.isEmpty())
         entries.push_back({Mark::level_line, chart.level_legend, {}});
+    if (!chart.filled_legend.isEmpty() || !chart.hollow_legend.isEmpty()) {
+        entries.push_back({Mark::filled_dot, chart.filled_legend, {}});
+        entries.push_back({Mark::hollow_dot, chart.hollow_legend, {}});
+    }
     const double lh = metrics.height();
     double x = left;
     double y = top;
@@ -194,6 +198,19 @@ void legend_entry(QPainter& painter, const QPointF& at, const QString& caption, 
     painter.drawText(QRectF(at.x() + lh * 1.7, at.y(), width + lh, lh), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
+// A point's marker: a disc, or a ring around the background's colour.
+void draw_marker(QPainter& painter, const QPointF& at, double radius, const QColor& colour, bool filled, double unit)
+{
+    if (filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+    } else {
+        painter.setPen(QPen(colour, 2 * unit));
+        painter.setBrush(BACKGROUND_COLOUR);
+    }
+    painter.drawEllipse(at, radius, radius);
+}
+
 void draw_series(QPainter& painter, const AgeChart::Frame& frame, std::vector<AgeChart::Point> points,
                  const QColor& colour, double width, bool markers)
 {
@@ -215,10 +232,32 @@ void draw_series(QPainter& painter, const AgeChart::Frame& frame, std::vector<Ag
     painter.drawPath(path);
     if (!markers)
         return;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
     for (const AgeChart::Point& point : points)
-        painter.drawEllipse(frame.at(point.age, point.value), 4 * unit, 4 * unit);
+        draw_marker(painter, frame.at(point.age, point.value), 4 * unit, colour, point.filled, unit);
+}
+
+// Each band over the plot's height, clipped to it; labels stacked in rows so
+// that overlapping bands keep theirs readable.
+void draw_bands(QPainter& painter, const AgeChart::Frame& frame, const std::vector<AgeChart::Band>& bands)
+{
+    const double lh = line_height(painter);
+    const QRectF& plot = frame.plot;
+    int row = 0;
+    for (const AgeChart::Band& band : bands) {
+        if (!std::isfinite(band.from_age) || !std::isfinite(band.to_age))
+            continue;
+        const double left = std::clamp(frame.at(band.from_age, frame.lowest).x(), plot.left(), plot.right());
+        const double right = std::clamp(frame.at(band.to_age, frame.lowest).x(), plot.left(), plot.right());
+        if (right <= left)
+            continue;
+        QColor shade = band.colour;
+        shade.setAlpha(AgeChart::BAND_ALPHA);
+        painter.fillRect(QRectF(QPointF(left, plot.top()), QPointF(right, plot.bottom())), shade);
+        painter.setPen(band.colour.darker(140));
+        const QRectF label_area(left + lh * 0.2, plot.top() + lh * (0.15 + 1.05 * row), plot.right() - left, lh);
+        painter.drawText(label_area, Qt::AlignLeft | Qt::AlignVCenter, band.label);
+        row = (row + 1) % 3;
+    }
 }
 
 } // namespace
@@ -246,6 +285,16 @@ AgeChart::Frame AgeChart::frame(const QPainter& painter, const QRectF& area) con
     if (!has_points() || !std::isfinite(youngest)) {
         youngest = 6.0;
         oldest = 18.0;
+    } else {
+        // A band reaches as far as the treatment went, even past the exams.
+        for (const Band& band : bands) {
+            for (const double age : {band.from_age, band.to_age}) {
+                if (std::isfinite(age)) {
+                    youngest = std::min(youngest, age);
+                    oldest = std::max(oldest, age);
+                }
+            }
+        }
     }
     // Whole years, with room so that no point sits on the frame.
     frame.first_age = std::max(0.0, std::floor(youngest - AGE_MARGIN));
@@ -340,12 +389,19 @@ void AgeChart::paint(QPainter& painter, const QRectF& area) const
         case Mark::level_line:
             legend_entry(painter, entry.at, entry.caption, dash(levels.front().colour, Qt::DashLine));
             break;
+        case Mark::filled_dot:
+        case Mark::hollow_dot:
+            legend_entry(painter, entry.at, entry.caption, [&painter, &entry, unit](const QRectF& box) {
+                draw_marker(painter, box.center(), box.height() / 3, TITLE_COLOUR, entry.mark == Mark::filled_dot, unit);
+            });
+            break;
         }
     }
 
     draw_grid(painter, shape, area.left(), value_axis);
 
     painter.setClipRect(shape.plot);
+    draw_bands(painter, shape, bands);
     for (const Level& level : levels) {
         const double y = shape.at(shape.first_age, level.value).y();
         painter.setPen(QPen(level.colour, 1.5 * unit, Qt::DashLine));

@@ -11,8 +11,9 @@ class QPainter;
 
 // A chart of measurements over age in years, on a true time axis: the right
 // eye (blue) and the left eye (green) as points joined in age order, a
-// reference curve drawn behind them, and level lines such as the myopia
-// threshold. It paints on any painter and rectangle, so the same chart goes
+// reference curve drawn behind them, level lines such as the myopia
+// threshold, and shaded bands over spans of age such as a treatment. A point
+// is drawn filled or hollow, and the legend says what each means. It paints on any painter and rectangle, so the same chart goes
 // into a window and onto a printed page; sizes follow the painter's font
 // metrics on its device.
 class AgeChart {
@@ -20,6 +21,14 @@ public:
     struct Point {
         double age = 0.0;
         double value = 0.0;
+        bool filled = true;
+    };
+    // A span of age shaded over the plot's whole height, its label at the top.
+    struct Band {
+        double from_age = 0.0;
+        double to_age = 0.0;
+        QString label;
+        QColor colour;
     };
     struct Level {
         double value = 0.0;
@@ -35,6 +44,10 @@ public:
     QString reference_name;  // its legend entry
     std::vector<Level> levels;
     QString level_legend;    // legend entry of the first level line, if any
+    std::vector<Band> bands; // drawn in order, behind everything but the grid
+    // Legend entries for filled and hollow points; none when both are empty.
+    QString filled_legend;
+    QString hollow_legend;
 
     // Where the plot lies in `area` and which ranges it spans.
     struct Frame {
@@ -55,4 +68,6 @@ public:
     static const QColor RIGHT_COLOUR;
     static const QColor LEFT_COLOUR;
     static const QColor REFERENCE_COLOUR;
+    // How opaque a band's shade is, of 255.
+    static constexpr int BAND_ALPHA = 46;
 };

@@ -1,5 +1,6 @@
 #include "import/import_data_set.h"
 
+#include "store/care_manager.h"
 #include "store/child_id_rules.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
@@ -17,7 +18,8 @@ const QString REGISTRY = QStringLiteral("children.json");
 
 using Choice = ImportPlan::ChildChoice;
 
-// The ids of the new children, the sheet's own where free.
+// The ids of the new children, the sheet's own where free: never one in use,
+// nor one of a stray records or care file.
 std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Child>& registry,
                                    const DataSnapshot& snapshot)
 {
@@ -25,8 +27,11 @@ std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Chi
     for (const Child& child : registry)
         taken.insert(child.id().toLower());
     const auto is_taken = [&](const QString& id) {
-        return taken.contains(id.toLower()) || snapshot.has_file_like(RecordManager::records_file_name(id))
-            || file_taken(QDir(snapshot.data_dir()).filePath(RecordManager::records_file_name(id)));
+        for (const QString& name : {RecordManager::records_file_name(id), CareManager::care_file_name(id)}) {
+            if (snapshot.has_file_like(name) || file_taken(QDir(snapshot.data_dir()).filePath(name)))
+                return true;
+        }
+        return taken.contains(id.toLower());
     };
     std::vector<QString> ids(plan.choices().size());
     for (std::size_t i = 0; i < ids.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "printout/child_report.h"
 
+#include "compute/care_text.h"
 #include "compute/exam_order.h"
 #include "compute/growth_text.h"
 #include "printout/growth_section.h"
@@ -7,6 +8,7 @@
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
+#include "store/care_manager.h"
 #include "store/date_formats.h"
 #include "store/record_schema.h"
 #include "store/store_error.h"
@@ -128,8 +130,10 @@ void add_header(ReportSheet& sheet, const ChildReport::Input& input)
 }
 
 // The rows of one examination in the record form's order: a pair of eyes on
-// one row, fields left empty left out.
-std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record, qreal limit)
+// one row, fields left empty left out; after the refraction, its 散瞳验光
+// mark when one was given.
+std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Record& record, Cycloplegia mark,
+                                             qreal limit)
 {
     std::vector<PageFlow::Item> rows;
     for (const RecordSchema::Field& field : RecordSchema::fields()) {
@@ -138,6 +142,8 @@ std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Rec
             const QString left = text_of(record, field.key + RecordSchema::LEFT_SUFFIX);
             if (!right.isEmpty() || !left.isEmpty())
                 rows.push_back(table.row(QStringList{field.caption, right, left, field.unit}));
+            if (field.key == QLatin1String("axis") && mark != Cycloplegia::unrecorded)
+                rows.push_back(table.row({{QStringLiteral("散瞳验光"), 1}, {cycloplegia_text(mark), 2}, {QString(), 1}}));
             continue;
         }
         QString value = text_of(record, field.key);
@@ -153,7 +159,7 @@ std::vector<PageFlow::Item> examination_rows(const ReportTable& table, const Rec
     return rows;
 }
 
-void add_examination(ReportSheet& sheet, const Record& record, int number)
+void add_examination(ReportSheet& sheet, const Record& record, Cycloplegia mark, int number)
 {
     const ReportTable table(sheet.painter, sheet.width, {0.30, 0.27, 0.27, 0.16}, ReportStyle::font(9.5));
     const QString title = QStringLiteral("第 %1 次检查　%2 %3")
@@ -165,7 +171,7 @@ void add_examination(ReportSheet& sheet, const Record& record, int number)
     const PageFlow::Item header = table.row(columns, true);
     // Room for the headings a continued table repeats.
     const qreal limit = sheet.flow.page_height() - 3 * (heading.height + header.height);
-    const std::vector<PageFlow::Item> rows = examination_rows(table, record, limit);
+    const std::vector<PageFlow::Item> rows = examination_rows(table, record, mark, limit);
 
     qreal total = heading.height + header.height;
     for (const PageFlow::Item& row : rows)
@@ -188,7 +194,7 @@ void add_examination(ReportSheet& sheet, const Record& record, int number)
     sheet.flow.add_space(5 * sheet.mm);
 }
 
-void add_examinations(ReportSheet& sheet, const std::vector<Record>& records)
+void add_examinations(ReportSheet& sheet, const std::vector<Record>& records, const ChildCare& care)
 {
     sheet.add_section_title(QStringLiteral("检查记录（共 %1 次）").arg(records.size()));
     if (records.empty()) {
@@ -197,8 +203,10 @@ void add_examinations(ReportSheet& sheet, const std::vector<Record>& records)
         return;
     }
     int number = 0;
+    const QHash<QString, Cycloplegia> marks = care.marks();
     for (const Record& record : records)
-        add_examination(sheet, record, ++number);
+        add_examination(sheet, record, marks.value(text_of(record, QStringLiteral("id")), Cycloplegia::unrecorded),
+                        ++number);
 }
 
 // The foot of every page: whose report it is, with the birthday that tells
@@ -250,6 +258,8 @@ ChildReport::Input ChildReport::read(const QString& child_id, const QDate& made)
         throw StoreError(QStringLiteral("编号为 “%1” 的孩子已不在孩子名单中，无法生成报告").arg(child_id));
     input.records = ExamOrder::sorted(RecordManager::get_records(child_id));
     input.growth = growth_report(input.child.birthday(), input.records, made);
+    input.care = CareManager::get_care(child_id);
+    input.periods = care_report(input.records, input.care, input.child.birthday(), made);
     return input;
 }
 
@@ -267,8 +277,10 @@ bool ChildReport::paint(QPagedPaintDevice& device, const Input& input)
     ReportSheet sheet(painter, flow, width);
     add_header(sheet, input);
     const QDate birthday = input.child.birthday();
-    GrowthSection::add(sheet, input.growth, birthday.isValid(), gap_lines(input.growth, birthday, input.made));
-    add_examinations(sheet, input.records);
+    GrowthSection::add(sheet, input.growth, birthday.isValid(),
+                       gap_lines(input.growth, birthday, input.made) + care_gap_lines(input.periods, input.care),
+                       input.periods, input.care, birthday);
+    add_examinations(sheet, input.records, input.care);
     sheet.add_paragraph(DISCLAIMER, ReportStyle::font(10, true), ReportStyle::text_colour());
 
     const Footer footer{input.child.name(), input.child.birthday_text(),

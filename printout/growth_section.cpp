@@ -3,6 +3,7 @@
 #include "compute/growth_text.h"
 #include "growth_view/growth_charts.h"
 #include "growth_view/growth_table.h"
+#include "printout/care_section.h"
 #include "printout/report_sheet.h"
 #include "printout/report_style.h"
 #include "printout/report_table.h"
@@ -41,10 +42,10 @@ void add_table(ReportSheet& sheet, const GrowthReport& report)
 
 // The axial length and the spherical equivalent over age, side by side, as
 // one item: a page break never parts them.
-void add_charts(ReportSheet& sheet, const GrowthReport& report)
+void add_charts(ReportSheet& sheet, const GrowthReport& report, const ChartCare& care)
 {
-    const AgeChart axial = axial_length_chart(report);
-    const AgeChart equivalent = spherical_equivalent_chart(report);
+    const AgeChart axial = axial_length_chart(report, care);
+    const AgeChart equivalent = spherical_equivalent_chart(report, care);
     if (!axial.has_points() && !equivalent.has_points())
         return;
     sheet.add_section_title(QStringLiteral("眼轴与等效球镜曲线"));
@@ -81,7 +82,8 @@ void add_sources(ReportSheet& sheet)
 
 } // namespace
 
-void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps)
+void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has_birthday, const QStringList& gaps,
+                        const CareReport& periods, const ChildCare& care, const QDate& birthday)
 {
     if (report.exams.empty())
         return;
@@ -94,7 +96,7 @@ void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has
     sheet.add_paragraph(TABLE_NOTE, ReportStyle::font(8), ReportStyle::muted_colour());
     sheet.flow.add_space(3 * sheet.mm);
     if (has_birthday)
-        add_charts(sheet, report);
+        add_charts(sheet, report, chart_care(periods, care, birthday));
 
     sheet.add_section_title(QStringLiteral("变化评估"));
     const QFont font = ReportStyle::font(9.5);
@@ -106,5 +108,6 @@ void GrowthSection::add(ReportSheet& sheet, const GrowthReport& report, bool has
     if (report.next_check && report.next_check->overdue)
         sheet.add_paragraph(OVERDUE, ReportStyle::font(9.5, true), WARNING_COLOUR);
     sheet.flow.add_space(4 * sheet.mm);
+    CareSection::add(sheet, periods, care);
     add_sources(sheet);
 }

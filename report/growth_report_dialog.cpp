@@ -1,11 +1,16 @@
 #include "report/growth_report_dialog.h"
 
+#include "care/care_dialog.h"
 #include "child_list/child_list_model.h"
+#include "compute/care_periods.h"
+#include "compute/care_text.h"
 #include "compute/growth.h"
 #include "compute/growth_text.h"
 #include "growth_view/growth_charts.h"
 #include "growth_view/growth_table.h"
 #include "report/age_chart_widget.h"
+#include "report/care_periods_view.h"
+#include "store/care_manager.h"
 #include "store/clock.h"
 #include "store/store_error.h"
 #include "ui/error_reporter.h"
@@ -99,6 +104,9 @@ void GrowthReportDialog::init_ui()
     child_combo->setMinimumWidth(200);
     selector_row->addWidget(child_combo);
     selector_row->addStretch();
+    care_button = new QPushButton(QStringLiteral("治疗与用药…"));
+    connect(care_button, &QPushButton::clicked, this, &GrowthReportDialog::open_care);
+    selector_row->addWidget(care_button);
     layout->addLayout(selector_row);
 
     no_children_label = text_label(QStringLiteral("color: #999; font-size: 16px; padding: 40px;"));
@@ -133,6 +141,7 @@ QWidget* GrowthReportDialog::init_report_widget()
     gaps_label = text_label(GAPS_SHEET);
     layout->addWidget(gaps_label);
 
+
     layout->addWidget(section_title(QStringLiteral("检查记录")));
     init_exam_table();
     layout->addWidget(exam_table);
@@ -150,6 +159,12 @@ QWidget* GrowthReportDialog::init_report_widget()
     charts_title_label = section_title(QStringLiteral("成长曲线"));
     layout->addWidget(charts_title_label);
     layout->addWidget(charts_widget);
+
+    // After the charts with the treatments on them, as on the printed page.
+    care_title_label = section_title(QStringLiteral("治疗期间的变化"));
+    layout->addWidget(care_title_label);
+    care_periods = new CarePeriodsView;
+    layout->addWidget(care_periods);
 
     layout->addWidget(section_title(QStringLiteral("参考依据")));
     sources_label = text_label(QStringLiteral("color: #666;"));
@@ -228,10 +243,19 @@ void GrowthReportDialog::fill_child_combo(const QString& child_id)
     child_combo->setCurrentIndex(std::max(children_->row_of(child_id), 0));
 }
 
+void GrowthReportDialog::open_care()
+{
+    CareDialog dialog(this, child_combo->currentData(ChildListModel::ID_ROLE).toString());
+    dialog.exec();
+    // The periods and the charts follow what was entered there.
+    load_report();
+}
+
 void GrowthReportDialog::load_report()
 {
     const bool has_children = child_combo->count() > 0;
     child_combo->setEnabled(has_children);
+    care_button->setEnabled(has_children);
     no_children_label->setVisible(!has_children && !registry_failed_);
     report_scroll_->setVisible(has_children || registry_failed_);
     if (!has_children)
@@ -256,14 +280,35 @@ void GrowthReportDialog::load_report()
         show_failure(QStringLiteral("检查记录读取失败，请检查数据文件"), error.description());
         return;
     }
-    show_report(*chosen, records);
+    // The report stands without the care file; only its parts say it could not be read.
+    std::optional<ChildCare> care;
+    QString care_failure;
+    try {
+        care = CareManager::get_care(child_id);
+    } catch (const StoreError& error) {
+        care_failure = error.description();
+    }
+    show_report(*chosen, records, care);
+    if (!care_failure.isEmpty())
+        ErrorReporter(isVisible() ? this : parentWidget()).report(care_failure);
 }
 
-void GrowthReportDialog::show_report(const Child& child, const std::vector<Record>& records)
+void GrowthReportDialog::show_report(const Child& child, const std::vector<Record>& records,
+                                     const std::optional<ChildCare>& care)
 {
     const QDate today = Clock::now().date();
     const QDate birthday = child.birthday();
     const GrowthReport report = growth_report(birthday, records, today);
+    std::optional<ChartCare> chart_marks;
+    QStringList care_gaps;
+    if (care) {
+        const CareReport periods = care_report(records, *care, birthday, today);
+        care_periods->show_periods(periods, *care);
+        chart_marks = chart_care(periods, *care, birthday);
+        care_gaps = care_gap_lines(periods, *care);
+    } else {
+        care_periods->show_unreadable();
+    }
 
     report_scroll_->verticalScrollBar()->setValue(0);
     header_label->setText(header_text(child, today));
@@ -272,13 +317,13 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
                               + assessment_line(report.assessment[LEFT], LEFT));
     next_check_label->setText(next_check_text(report.next_check));
     overdue_label->setVisible(report.next_check && report.next_check->overdue);
-    const QStringList gaps = gap_lines(report, birthday, today);
+    const QStringList gaps = gap_lines(report, birthday, today) + care_gaps;
     gaps_label->setText(gaps.join(QLatin1Char('\n')));
     gaps_label->setVisible(!gaps.isEmpty());
     fill_exam_table(growth_table_rows(report));
 
-    const AgeChart axial = axial_length_chart(report);
-    const AgeChart se = spherical_equivalent_chart(report);
+    const AgeChart axial = axial_length_chart(report, chart_marks);
+    const AgeChart se = spherical_equivalent_chart(report, chart_marks);
     // Never a heading over charts that have nothing to draw; the lines above
     // say what is missing.
     const bool charted = axial.has_points() || se.has_points();
@@ -286,7 +331,8 @@ void GrowthReportDialog::show_report(const Child& child, const std::vector<Recor
     charts_widget->setVisible(charted);
     axial_chart->set_chart(axial);
     se_chart->set_chart(se);
-    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, table_note_label, assessment_label->parentWidget()})
+    for (QWidget* part : std::initializer_list<QWidget*>{exam_table, table_note_label, assessment_label->parentWidget(),
+                                                         care_title_label, care_periods})
         part->setVisible(true);
 }
 
@@ -351,7 +397,8 @@ void GrowthReportDialog::show_failure(const QString& what, const QString& descri
     header_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #e74c3c;"));
     // The assessment's panel goes with its lines.
     for (QWidget* part : std::initializer_list<QWidget*>{gaps_label, exam_table, table_note_label, charts_title_label,
-                                                         charts_widget, assessment_label->parentWidget()})
+                                                         charts_widget, assessment_label->parentWidget(),
+                                                         care_title_label, care_periods})
         part->setVisible(false);
     if (description.isEmpty())
         return;

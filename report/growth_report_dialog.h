@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/child_care.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 
@@ -8,12 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 class AgeChartWidget;
+class CarePeriodsView;
 class ChildListModel;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTableWidget;
 class QWidget;
@@ -21,8 +26,9 @@ class QWidget;
 // The growth report of one child. Under the header it leads with what a
 // parent needs first: the assessment of each eye and the next check date;
 // then a short line for each figure it cannot give, the exam table with
-// spherical equivalent and yearly rates, the two charts over age and the
-// sources. It reads the files afresh when it opens and whenever another child
+// spherical equivalent and yearly rates, the two charts over age with the
+// treatments on them, the rates before, during and after each treatment, and
+// the sources. It reads the files afresh when it opens and whenever another child
 // is chosen, and never writes anything.
 class GrowthReportDialog : public QDialog {
     Q_OBJECT
@@ -32,6 +38,7 @@ public:
     GrowthReportDialog(QWidget* parent, const QString& child_id);
 
     QComboBox* child_combo = nullptr;
+    QPushButton* care_button = nullptr; // 治疗与用药…, for the child shown
     QLabel* no_children_label = nullptr;
     QWidget* report_widget = nullptr;
     QLabel* header_label = nullptr;
@@ -40,6 +47,8 @@ public:
     QLabel* next_check_label = nullptr;
     QLabel* overdue_label = nullptr;
     QLabel* gaps_label = nullptr;
+    QLabel* care_title_label = nullptr;
+    CarePeriodsView* care_periods = nullptr; // 治疗期间的变化
     QTableWidget* exam_table = nullptr;
     QLabel* table_note_label = nullptr;
     QLabel* charts_title_label = nullptr;
@@ -56,7 +65,9 @@ private:
     void init_exam_table();
     void fill_child_combo(const QString& child_id);
     void load_report();
-    void show_report(const Child& child, const std::vector<Record>& records);
+    void open_care();
+    // `care`: nothing when the care file could not be read.
+    void show_report(const Child& child, const std::vector<Record>& records, const std::optional<ChildCare>& care);
     void fill_exam_table(const QList<QStringList>& rows);
     void fit_columns();
     bool eventFilter(QObject* watched, QEvent* event) override;

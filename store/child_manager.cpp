@@ -1,5 +1,6 @@
 #include "store/child_manager.h"
 
+#include "store/care_manager.h"
 #include "store/child_id_rules.h"
 #include "store/data_dir.h"
 #include "store/data_file_entry.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 namespace {
 
@@ -60,12 +62,13 @@ bool has_child_id(const Json& registry, const std::string& id)
     return false;
 }
 
-// The records file of a child just taken off the registry could not be
-// removed: the child goes back, so that nothing is half done and the delete
-// can be tried again.
-[[noreturn]] void put_child_back(const Json& written, const Json& as_read, const QString& records, const QString& reason)
+// A file of a child just taken off the registry could not be removed: the
+// child goes back, so that the delete can be tried again. `removed` names the
+// child's files that were removed before it.
+[[noreturn]] void put_child_back(const Json& written, const Json& as_read, const QString& path, const QString& reason,
+                                 const QStringList& removed)
 {
-    const QString file = shown_path(records);
+    const QString file = shown_path(path);
     QString failure;
     try {
         if (!WholeFile::replace_if_unchanged(ChildManager::registry_path(), JsonLayout::to_text(written),
@@ -74,12 +77,18 @@ bool has_child_id(const Json& registry, const std::string& id)
     } catch (const StoreError& error) {
         failure = error.description();
     }
-    // A records file no child owns is never taken for a new child's: new ids
-    // avoid every existing records file.
+    // A records or care file no child owns is never taken for a new child's:
+    // new ids avoid every existing one.
     if (!failure.isEmpty())
-        throw StoreError(QStringLiteral("孩子已从名单中删除，但其记录文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
+        throw StoreError(QStringLiteral("孩子已从名单中删除，但其文件 “%1” 没能删除（%2），也没能把孩子放回名单（%3）")
                              .arg(file, reason, failure));
-    throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。孩子和记录都没有改动，可以稍后再试。").arg(file, reason));
+    if (removed.isEmpty())
+        throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。孩子和记录都没有改动，可以稍后再试。").arg(file, reason));
+    QStringList shown;
+    for (const QString& gone : removed)
+        shown << QStringLiteral("“%1”").arg(shown_path(gone));
+    throw StoreError(QStringLiteral("无法删除文件 “%1”：%2。%3 已经删除；孩子仍在名单中，可以稍后再删一次。")
+                         .arg(file, reason, shown.join(QStringLiteral("、"))));
 }
 
 } // namespace
@@ -122,9 +131,11 @@ Child ChildManager::add_child(const QString& name, const QString& gender, const 
     JsonFile::update_array(
         registry_path(), check_child,
         [&](Json& registry) {
-            // A new child must not take over an id in use, nor a stray records file.
+            // A new child must not take over an id in use, nor a stray
+            // records or care file.
             const QString id = new_id([&registry](const QString& candidate) {
-                return has_child_id(registry, utf8(candidate)) || file_taken(RecordManager::records_path(candidate));
+                return has_child_id(registry, utf8(candidate)) || file_taken(RecordManager::records_path(candidate))
+                    || file_taken(CareManager::care_path(candidate));
             });
             child = make_child(id, name, gender, birthday, note);
             registry.push_back(child);
@@ -152,17 +163,28 @@ void ChildManager::update_child(const QString& child_id, const QString& name, co
 
 void ChildManager::delete_child(const QString& child_id)
 {
-    // An id that cannot name a records file never had one written by us.
-    const QString records = RecordManager::is_safe_child_id(child_id) ? RecordManager::records_path(child_id) : QString();
-    const auto kind = records.isEmpty() ? DataFileEntry::Kind::missing : DataFileEntry::look(records);
+    // An id that cannot name a file never had one written by us. The records
+    // file goes first, then the care file, each in the same way.
+    QStringList files;
+    if (RecordManager::is_safe_child_id(child_id))
+        files << RecordManager::records_path(child_id) << CareManager::care_path(child_id);
+    QStringList present;
+    QString in_the_way;
+    for (const QString& file : files) {
+        const auto kind = DataFileEntry::look(file);
+        if (kind == DataFileEntry::Kind::other && in_the_way.isEmpty())
+            in_the_way = file;
+        else if (kind != DataFileEntry::Kind::missing)
+            present << file;
+    }
     Json as_read;
     const std::string id = utf8(child_id);
     const Json written = JsonFile::update_array(
         registry_path(), check_child,
         [&](Json& registry) {
-            if (kind == DataFileEntry::Kind::other)
+            if (!in_the_way.isEmpty())
                 throw StoreError(QStringLiteral("无法删除文件 “%1”：它不是普通文件。孩子和记录都没有改动。")
-                                     .arg(shown_path(records)));
+                                     .arg(shown_path(in_the_way)));
             as_read = registry;
             for (auto it = registry.begin(); it != registry.end(); ++it) {
                 if ((*it)["id"].get_ref<const std::string&>() == id) {
@@ -172,10 +194,12 @@ void ChildManager::delete_child(const QString& child_id)
             }
         },
         JsonFile::WhenChangedElsewhere::refuse);
-    if (kind == DataFileEntry::Kind::missing)
-        return;
-    // A link in its place goes too, never what it points to.
-    QFile file(records);
-    if (!file.remove())
-        put_child_back(written, as_read, records, file.errorString());
+    QStringList removed;
+    for (const QString& path : present) {
+        // A link in its place goes too, never what it points to.
+        QFile file(path);
+        if (!file.remove())
+            put_child_back(written, as_read, path, file.errorString(), removed);
+        removed << path;
+    }
 }

@@ -108,20 +108,18 @@ int too_deep_at(const QByteArray& bytes)
 
 } // namespace
 
-Json JsonFile::read_array(const QString& path, const ElementCheck& check, const MemberFilter& members)
-{
-    const std::optional<QByteArray> content = WholeFile::read_if_present(path);
-    return content ? parse_array(*content, path, check, members) : Json::array();
-}
+namespace {
 
-Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check,
-                           const MemberFilter& members)
+// The value in `raw` as the data files are read: a leading byte-order mark
+// skipped, nothing for white space alone, a NUL byte, bad UTF-8, bad JSON or
+// nesting beyond the limit refused with the place named.
+std::optional<Json> parse_root(const QByteArray& raw, const QString& path, const MemberFilter& members)
 {
     QByteArray content = raw;
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
     if (only_white_space(content))
-        return Json::array();
+        return std::nullopt;
     // JSON text never holds a raw NUL byte, and the library would take the
     // first one for the end of the text and drop whatever follows it.
     const int nul = content.indexOf('\0');
@@ -139,7 +137,24 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
     } catch (const Json::exception&) {
         throw_corrupt(content, path, -1);
     }
+    return root;
+}
 
+} // namespace
+
+Json JsonFile::read_array(const QString& path, const ElementCheck& check, const MemberFilter& members)
+{
+    const std::optional<QByteArray> content = WholeFile::read_if_present(path);
+    return content ? parse_array(*content, path, check, members) : Json::array();
+}
+
+Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const ElementCheck& check,
+                           const MemberFilter& members)
+{
+    std::optional<Json> parsed = parse_root(raw, path, members);
+    if (!parsed)
+        return Json::array();
+    Json& root = *parsed;
     if (!root.is_array())
         throw StoreError(QStringLiteral("文件 “%1” 已损坏：内容应为一个列表（JSON 数组）").arg(shown_path(path)));
     for (std::size_t i = 0; i < root.size(); ++i) {
@@ -152,12 +167,28 @@ Json JsonFile::parse_array(const QByteArray& raw, const QString& path, const Ele
         if (!problem.isEmpty())
             throw StoreError(QStringLiteral("文件 “%1” 已损坏：第 %2 项%3").arg(shown_path(path)).arg(i + 1).arg(problem));
     }
-    return root;
+    return std::move(root);
 }
 
 void JsonFile::write_array(const QString& path, const Json& array)
 {
     WholeFile::write(path, JsonLayout::to_text(array));
+}
+
+std::optional<Json> JsonFile::read_value(const QString& path)
+{
+    const std::optional<QByteArray> content = WholeFile::read_if_present(path);
+    return content ? parse_value(*content, path) : std::nullopt;
+}
+
+std::optional<Json> JsonFile::parse_value(const QByteArray& content, const QString& path)
+{
+    return parse_root(content, path, MemberFilter());
+}
+
+void JsonFile::write_value(const QString& path, const Json& value)
+{
+    WholeFile::write(path, JsonLayout::to_text(value));
 }
 
 Json JsonFile::update_array(const QString& path, const ElementCheck& check, const std::function<void(Json& array)>& change,
@@ -178,6 +209,27 @@ Json JsonFile::update_array(const QString& path, const ElementCheck& check, cons
         change(array);
         if (WholeFile::replace_if_unchanged(path, as_read, JsonLayout::to_text(array), guard ? &*guard : nullptr))
             return array;
+        if (when_changed == WhenChangedElsewhere::refuse)
+            break;
+    }
+    throw_changed_elsewhere(path);
+}
+
+void JsonFile::update_value(const QString& path, const std::function<std::optional<Json>(std::optional<Json> value)>& change,
+                            WhenChangedElsewhere when_changed)
+{
+    // As update_array, for a file of one value of any kind.
+    constexpr int ROUNDS = 4;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::optional<FileGuard> guard;
+        if (round > 0)
+            guard.emplace(path);
+        const std::optional<QByteArray> as_read = WholeFile::read_if_present(path);
+        const std::optional<Json> changed = change(as_read ? parse_value(*as_read, path) : std::nullopt);
+        if (!changed)
+            return;
+        if (WholeFile::replace_if_unchanged(path, as_read, JsonLayout::to_text(*changed), guard ? &*guard : nullptr))
+            return;
         if (when_changed == WhenChangedElsewhere::refuse)
             break;
     }

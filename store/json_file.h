@@ -11,7 +11,8 @@
 #include <optional>
 
 // Reading and atomically rewriting one data file that holds a JSON array of
-// objects. Every failure is a StoreError naming the file.
+// objects (the registry, a records file) or one JSON value (a care file).
+// Every failure is a StoreError naming the file.
 class JsonFile {
 public:
     // Checks one element of the array; returns an empty text when it is
@@ -41,10 +42,25 @@ public:
     static Json update_array(const QString& path, const ElementCheck& check, const std::function<void(Json& array)>& change,
                              WhenChangedElsewhere when_changed);
 
+    // The same for a file of one value (read_value): `change` makes the new
+    // value from the one read, nothing for a missing or blank file; when it
+    // gives nothing, nothing is written.
+    static void update_value(const QString& path,
+                             const std::function<std::optional<Json>(std::optional<Json> value)>& change,
+                             WhenChangedElsewhere when_changed);
+
     // The StoreError of a save that found its file changed since it was read.
     [[noreturn]] static void throw_changed_elsewhere(const QString& path);
 
     // Parses file content already in memory; `path` only names it in errors.
     static Json parse_array(const QByteArray& content, const QString& path, const ElementCheck& check,
                             const MemberFilter& members = MemberFilter());
+
+    // The same reading for a file whose content is one JSON value of any
+    // kind, checked by its reader: nothing when the file does not exist or
+    // holds only white space, and every other check and limit as above.
+    static std::optional<Json> read_value(const QString& path);
+    static std::optional<Json> parse_value(const QByteArray& content, const QString& path);
+    // Replaces the file's content with `value` in the data-file layout.
+    static void write_value(const QString& path, const Json& value);
 };

@@ -71,6 +71,23 @@ void StoredObject::set_utf8(const std::string& key, const std::string& utf8)
     data_->value[key] = utf8;
 }
 
+void StoredObject::remove(const std::string& key)
+{
+    if (data_->value.is_object())
+        data_->value.erase(key);
+}
+
+std::vector<std::string> StoredObject::keys() const
+{
+    std::vector<std::string> keys;
+    if (!data_->value.is_object())
+        return keys;
+    keys.reserve(data_->value.size());
+    for (const auto& member : data_->value.items())
+        keys.push_back(member.key());
+    return keys;
+}
+
 bool StoredObject::operator==(const StoredObject& other) const
 {
     return data_->value == other.data_->value;

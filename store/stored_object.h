@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // One object of a data file (a child or an examination record) as read: all
 // its members in their order, whatever their values, so that what the
@@ -34,6 +35,10 @@ public:
     // already and adding it last otherwise.
     void set(const std::string& key, const QString& text);
     void set_utf8(const std::string& key, const std::string& utf8);
+    // Takes the member away; nothing happens when there is none.
+    void remove(const std::string& key);
+    // The members' keys, in their order.
+    std::vector<std::string> keys() const;
 
     // Same members, in the same order, with the same values.
     bool operator==(const StoredObject& other) const;

@@ -4,6 +4,7 @@
 #include "child_list/child_list_model.h"
 
 #include "dialogs/record_dialog.h"
+#include "store/care_manager.h"
 #include "store/store_error.h"
 #include "tabs/child_selector_card.h"
 #include "tabs/table_refill.h"
@@ -181,6 +182,13 @@ void MainWindow::delete_record(QString child_id, Record record, std::size_t posi
     } catch (const StoreError& error) {
         show_error(QStringLiteral("删除记录失败: ") + error.description());
         return;
+    }
+    // Its 散瞳验光 mark goes with it, after it: a mark left behind by a
+    // failure here is never shown, as no record has its id.
+    try {
+        CareManager::forget_deleted_exam(child_id, record.text_or("id", QString()));
+    } catch (const StoreError& error) {
+        show_error(QStringLiteral("记录已删除，但它的散瞳验光标记没能删除: ") + error.description());
     }
     load_history();
     update_last_record();

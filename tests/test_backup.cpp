@@ -152,6 +152,25 @@ void agree_in_backup(const QString& folder, const QString& name, const QByteArra
 
 const QByteArray LOCK_BYTES = "held by the program\n";
 
+// 小明's treatments and marks, beside his records.
+const QString XIAOMING_CARE_NAME = QStringLiteral("care_20240105093000.json");
+const QByteArray XIAOMING_CARE = R"({
+  "treatments": [
+    {
+      "id": "20240201080000",
+      "kind": "低浓度阿托品",
+      "detail": "0.01%",
+      "eyes": "双眼",
+      "start": "2024-02-01",
+      "end": "",
+      "note": ""
+    }
+  ],
+  "cycloplegic_refraction": {
+    "20240902101600": "是"
+  }
+})";
+
 // The data changed after the backup in every way a restore must undo: a
 // record added, a child removed with its records file, a stray file left.
 void change_the_data()
@@ -974,6 +993,84 @@ private slots:
 #endif
     }
 
+    // A care file goes into the backup and comes back from it byte for byte,
+    // checked against the manifest as every data file is; one the data
+    // gained since is taken away with the rest of what changed.
+    void a_backup_carries_the_care_files_byte_for_byte()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        write_data_file(XIAOMING_CARE_NAME, XIAOMING_CARE);
+        const auto original = folder_snapshot(dir.data());
+        freeze_clock("2026-12-24 09:30:05");
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        const auto copied = folder_snapshot(backup);
+        QCOMPARE(copied.value(XIAOMING_CARE_NAME), XIAOMING_CARE);
+        QStringList listed;
+        for (const DataFile& file : BackupCheck::read(backup).files)
+            listed << file.name;
+        QCOMPARE(listed, (QStringList{QStringLiteral("children.json"), XIAOMING_CARE_NAME, XIAOMING_RECORDS_NAME,
+                                      XIAOHONG_RECORDS_NAME}));
+
+        change_the_data();
+        write_data_file(XIAOMING_CARE_NAME, "{\n  \"treatments\": [],\n  \"cycloplegic_refraction\": {}\n}");
+        write_data_file(QStringLiteral("care_20250101000000.json"), "{}");
+        const auto changed = folder_snapshot(dir.data());
+        freeze_clock("2026-12-24 10:00:00");
+        const QString saved = restore_from(backup, dir.data());
+        QCOMPARE(folder_snapshot(dir.data()), original);
+        const auto pre_restore = folder_snapshot(saved);
+        QCOMPARE(pre_restore.value(XIAOMING_CARE_NAME), changed.value(XIAOMING_CARE_NAME));
+        QCOMPARE(pre_restore.value(QStringLiteral("care_20250101000000.json")), QByteArray("{}"));
+    }
+
+    // A backup of data without care files, as every backup made before the
+    // program kept them, lists the registry and the records files alone. It
+    // restores them as it always did: the data becomes the backup, and a care
+    // file there was goes with the rest into the pre-restore backup.
+    void a_backup_without_care_files_restores_as_before()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        QVERIFY(!read_file(QDir(backup).filePath(BackupManifest::FILE_NAME)).contains("care_"));
+        write_data_file(XIAOMING_CARE_NAME, XIAOMING_CARE);
+        change_the_data();
+
+        const QString saved = restore_from(backup, dir.data());
+        QCOMPARE(folder_snapshot(dir.data()), original);
+        QCOMPARE(folder_snapshot(saved).value(XIAOMING_CARE_NAME), XIAOMING_CARE);
+        QVERIFY(BackupCheck::read(saved).damaged.empty());
+    }
+
+    // One that does not read is named and left out, the current one kept;
+    // one the manifest does not list is named and not restored.
+    void a_damaged_or_unlisted_care_file_of_a_backup_is_named_and_not_restored()
+    {
+        RootedDataDir dir;
+        write_export_fixture();
+        const auto original = folder_snapshot(dir.data());
+        QTemporaryDir target;
+        const QString backup = BackupWriter::write(dir.data(), target.path());
+        agree_in_backup(backup, XIAOMING_CARE_NAME, "[]");
+        write_file(QDir(backup).filePath(QStringLiteral("care_20240105093100.json")), "{}");
+        write_data_file(XIAOMING_CARE_NAME, XIAOMING_CARE);
+
+        const CheckedBackup checked = BackupCheck::read(backup);
+        QCOMPARE(checked.damaged_names(), QStringList{XIAOMING_CARE_NAME});
+        QCOMPARE(checked.damaged.front().reason,
+                 QStringLiteral("文件 “%1” 已损坏：内容应为一个对象（JSON 对象）")
+                     .arg(QDir::toNativeSeparators(QDir(backup).filePath(XIAOMING_CARE_NAME))));
+        QCOMPARE(checked.unlisted, QStringList{QStringLiteral("care_20240105093100.json")});
+        restore_from(backup, dir.data());
+        auto expected = original;
+        expected[XIAOMING_CARE_NAME] = XIAOMING_CARE;
+        QCOMPARE(folder_snapshot(dir.data()), expected);
+    }
+
     void summary_counts_each_childs_records()
     {
         RootedDataDir dir;
@@ -981,6 +1078,11 @@ private slots:
         const auto counts = DataSummary::of(DataFiles::read_all(dir.data()), dir.data());
         QCOMPARE(DataSummary::lines(counts), QStringLiteral("  小明：2 条记录\n  王,\"小红\"：1 条记录\n"));
         QCOMPARE(DataSummary::lines({}), QStringLiteral("  （没有孩子）\n"));
+        // With their treatments, where the care file says.
+        write_data_file(XIAOMING_CARE_NAME, XIAOMING_CARE);
+        write_data_file(QStringLiteral("care_20240105093100.json"), "[]");
+        QCOMPARE(DataSummary::lines(DataSummary::of(DataFiles::read_all(dir.data()), dir.data())),
+                 QStringLiteral("  小明：2 条记录，1 项治疗\n  王,\"小红\"：1 条记录，治疗记录文件已损坏\n"));
     }
 };
 

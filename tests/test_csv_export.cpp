@@ -1,6 +1,8 @@
 // The CSV export: the exact bytes a spreadsheet program is given.
 #include "export/child_records.h"
 #include "export/csv_table.h"
+#include "store/store_error.h"
+#include "support/data_files.h"
 #include "support/export_fixture.h"
 #include "support/temp_data_dir.h"
 
@@ -14,7 +16,7 @@ const QByteArray HEADER =
     "眼压 (IOP) 右眼,眼压 (IOP) 左眼,瞳距 (PD),眼轴长(AXL) 右眼,眼轴长(AXL) 左眼,角膜曲率(K1) 右眼,"
     "角膜曲率(K1) 左眼,角膜曲率(K2) 右眼,角膜曲率(K2) 左眼,角膜散光(ΔK) 右眼,角膜散光(ΔK) 左眼,"
     "白到白(WTW) 右眼,白到白(WTW) 左眼,瞳孔直径(PD) 右眼,瞳孔直径(PD) 左眼,中央角膜厚度(CCT) 右眼,"
-    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,记录编号,孩子编号,性别,出生日期,孩子备注\r\n";
+    "中央角膜厚度(CCT) 左眼,视网膜厚度(RT) 右眼,视网膜厚度(RT) 左眼,备注,散瞳验光,记录编号,孩子编号,性别,出生日期,孩子备注\r\n";
 
 // 小明's records oldest first; the number stored without quotes comes out as
 // its text, the formula-looking note with an apostrophe, the signed
@@ -23,16 +25,32 @@ const QByteArray HEADER =
 // (="…"), which Excel and LibreOffice show as the digits themselves.
 const QByteArray XIAOMING_ROWS =
     "小明,2024-01-05,09:30,,,,4.8,,,,-0.75,,,,,,,,,23.80,23.70,,,,,,,,,,,,,,,"
-    "\"'=HYPERLINK(\"\"http://example.com\"\")\",\"=\"\"20240105093500\"\"\",\"=\"\"20240105093000\"\"\",男,2016-03-15,\r\n"
+    "\"'=HYPERLINK(\"\"http://example.com\"\")\",否,\"=\"\"20240105093500\"\"\",\"=\"\"20240105093000\"\"\",男,2016-03-15,\r\n"
     "小明,2024-09-02,10:15,市眼科医院,李医生,框架眼镜,4.6,4.8,5.0,5.0,-1.25,+0.50,-0.50,-0.75,180,5,15,16,58,"
-    "24.12,23.90,42.5,42.75,43.5,43.25,1.0,0.5,11.8,11.9,4.1,4.0,540,545,250,252,\"第一行\n第二行\","
+    "24.12,23.90,42.5,42.75,43.5,43.25,1.0,0.5,11.8,11.9,4.1,4.0,540,545,250,252,\"第一行\n第二行\",是,"
     "\"=\"\"20240902101600\"\"\",\"=\"\"20240105093000\"\"\",男,2016-03-15,\r\n";
 
 const QByteArray XIAOHONG_ROWS =
     "\"王,\"\"小红\"\"\",2024-03-01,08:00,\"社区医院, 二楼\",'@张,角膜塑形镜,,,,,'-,'-2+3,,,,,,,,,,,,,,,,,,,,,,,,"
-    "\"他说\"\"好\"\"\",\"=\"\"20240301080500\"\"\",\"=\"\"20240105093100\"\"\",女,2018-07-01,戴角膜塑形镜\r\n";
+    "\"他说\"\"好\"\"\",未记录,\"=\"\"20240301080500\"\"\",\"=\"\"20240105093100\"\"\",女,2018-07-01,戴角膜塑形镜\r\n";
 
 const QByteArray BOM = "\xEF\xBB\xBF";
+
+// 小明's later exam was measured under drops, the earlier one not; 小红 has
+// no care file. A mark of a record that is gone shows nowhere.
+const QByteArray XIAOMING_CARE = R"({
+  "treatments": [],
+  "cycloplegic_refraction": {
+    "20240902101600": "是",
+    "20240105093500": "否",
+    "20230101000000": "是"
+  }
+})";
+
+void write_care()
+{
+    write_data_file(QStringLiteral("care_20240105093000.json"), XIAOMING_CARE);
+}
 
 } // namespace
 
@@ -44,6 +62,7 @@ private slots:
     {
         TempDataDir dir;
         write_export_fixture();
+        write_care();
         QCOMPARE(CsvTable::to_bytes(ChildRecords::read(QString())), BOM + HEADER + XIAOMING_ROWS + XIAOHONG_ROWS);
     }
 
@@ -51,6 +70,17 @@ private slots:
     {
         TempDataDir dir;
         write_export_fixture();
+        write_care();
+        QCOMPARE(CsvTable::to_bytes(ChildRecords::read(XIAOHONG_ID)), BOM + HEADER + XIAOHONG_ROWS);
+    }
+
+    // An export never rests on a care file it cannot read.
+    void a_damaged_care_file_stops_the_export()
+    {
+        TempDataDir dir;
+        write_export_fixture();
+        write_data_file(QStringLiteral("care_20240105093000.json"), "[]");
+        QVERIFY_EXCEPTION_THROWN(ChildRecords::read(QString()), StoreError);
         QCOMPARE(CsvTable::to_bytes(ChildRecords::read(XIAOHONG_ID)), BOM + HEADER + XIAOHONG_ROWS);
     }
 

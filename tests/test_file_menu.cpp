@@ -181,8 +181,9 @@ private slots:
         const QList<QAction*> menus = window.menuBar()->actions();
         QVERIFY(!menus.isEmpty());
         QCOMPARE(menus.first()->text(), MENU);
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[1]->text(), QStringLiteral("查看"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("治疗"));
         QCOMPARE(menu_items(&window, MENU),
                  (QStringList{QStringLiteral("导出 PDF 报告…"), QStringLiteral("打印报告…"), QStringLiteral("导出 CSV…"),
                               QStringLiteral("导入…"), QStringLiteral("-"), QStringLiteral("备份数据…"), QStringLiteral("恢复备份…"),

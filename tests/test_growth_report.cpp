@@ -836,6 +836,9 @@ void TestGrowthReport::draws_a_point_at_its_true_age()
                records_file({"  {\n    \"date\": \"2024-12-31\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"3\"\n  }",
                              "  {\n    \"date\": \"2023-07-02\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"2\"\n  }",
                              "  {\n    \"date\": \"2023-01-01\",\n    \"axl_right\": \"23.50\",\n    \"id\": \"1\"\n  }"}));
+    // All three marked 散瞳验光, so that their markers are discs.
+    data.write(QStringLiteral("care_7.json"),
+               "{\"cycloplegic_refraction\": {\"1\": \"是\", \"2\": \"是\", \"3\": \"是\"}}");
     GrowthReportDialog dialog(nullptr, QStringLiteral("7"));
     const Drawn drawn = draw(dialog.axial_chart->chart());
 

@@ -307,6 +307,36 @@ private slots:
         }
     }
 
+    // The care files there are stay as they are, and a new child never takes
+    // the id of a stray one, which would hand it someone else's treatments.
+    void care_files_stay_and_no_new_child_takes_a_stray_ones_id()
+    {
+        QTemporaryDir files;
+        const QString csv = files.filePath(QStringLiteral("导出.csv"));
+        {
+            RootedDataDir source;
+            write_export_fixture();
+            write_file(csv, CsvTable::to_bytes(ChildRecords::read(QString())));
+        }
+        RootedDataDir target;
+        const QByteArray stray = "{\"treatments\": [{\"id\": \"t1\", \"kind\": \"其他\"}]}";
+        write_data_file(QStringLiteral("care_") + XIAOMING_ID + QStringLiteral(".json"), stray);
+        MainWindow window;
+        window.show();
+        const auto box = import_through_menu(window, csv, [](ImportDialog* dialog) {
+            to_preview(dialog);
+            confirm_import(dialog);
+        });
+        QCOMPARE(box->title, QStringLiteral("成功"));
+        QStringList ids;
+        for (const Child& child : ChildManager::get_children())
+            ids << child.text_or("id", QString());
+        QCOMPARE(ids.size(), 2);
+        QVERIFY2(!ids.contains(XIAOMING_ID), qPrintable(ids.join(QLatin1Char(' '))));
+        QVERIFY(ids.contains(XIAOHONG_ID));
+        QCOMPARE(read_data_file(QStringLiteral("care_") + XIAOMING_ID + QStringLiteral(".json")), stray);
+    }
+
     // LibreOffice's GBK CSV into a folder where two children share a name:
     // the parent is asked which one, and the rows land in that child's file.
     void gbk_csv_with_a_shared_name()

@@ -9,6 +9,7 @@
 #include "dialogs/record_dialog.h"
 #include "growth_view/age_chart.h"
 #include "report/age_chart_widget.h"
+#include "care/care_dialog.h"
 #include "report/growth_report_dialog.h"
 #include "store/record_manager.h"
 #include "support/seams.h"
@@ -197,7 +198,7 @@ private slots:
         QCOMPARE(shown.size(), window.size() * ratio());
     }
 
-    // The record form and the growth report, opened over the main window on
+    // The record form, the growth report and 治疗与用药, opened over the main window on
     // this screen (800×600 device pixels, so 533×400 at 150 % and 400×300 at
     // 200 %): wholly on the screen, the content scrolling where the window
     // is smaller than it, and every button in reach of the mouse.
@@ -208,6 +209,7 @@ private slots:
         QTest::newRow("record form") << QStringLiteral("record") << QStringLiteral("取消");
         QTest::newRow("record form, editing") << QStringLiteral("edit") << QStringLiteral("取消");
         QTest::newRow("growth report") << QStringLiteral("report") << QStringLiteral("关闭");
+        QTest::newRow("treatments") << QStringLiteral("care") << QStringLiteral("关闭");
     }
     void dialogs_open_within_the_screen()
     {
@@ -227,6 +229,9 @@ private slots:
         if (dialog == QLatin1String("report")) {
             shown = std::make_unique<GrowthReportDialog>(&window, QStringLiteral("a"));
             specified = QSize(900, 600);
+        } else if (dialog == QLatin1String("care")) {
+            shown = std::make_unique<CareDialog>(&window, QStringLiteral("a"));
+            specified = QSize(640, 480);
         } else {
             std::optional<Record> record;
             if (dialog == QLatin1String("edit"))

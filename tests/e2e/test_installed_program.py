@@ -170,7 +170,7 @@ class PreparedData(ProgramTest):
         self.data = os.path.join(folder, "KelvaroData")
         shutil.copytree(PREPARED_DATA, self.data)
         self.before = snapshot(self.data)
-        self.assertEqual(len(self.before), 3)
+        self.assertEqual(len(self.before), 4)
 
     def test_every_tab_shows_the_children_and_their_records(self):
         run = self.start(self.executable)
@@ -220,6 +220,12 @@ class PreparedData(ProgramTest):
         self.assertGreater(picture.count((0x34, 0x98, 0xdb)), 300)
         self.assertGreater(picture.count((0x2e, 0xcc, 0x71)), 300)
         self.assertGreater(picture.count((0x95, 0xa5, 0xa6)), 200)
+        # The course of atropine in the prepared care file, shaded over its ages on both charts: the
+        # treatment's colour at 46 of 255 over the charts' background.
+        shade = tuple((over * 46 + under * 209 + 127) // 255 for over, under in zip((0x8e, 0x44, 0xad), (0xfa,) * 3))
+        shaded = sum(1 for y in range(picture.height) for x in range(picture.width)
+                     if sum(abs(a - b) for a, b in zip(picture.pixel(x, y), shade)) <= 6)
+        self.assertGreater(shaded, 2000)
 
         report.close()
         wait_until(lambda: not DESKTOP.x.windows_titled(program_title("成长报告")), 60, "the report to close")

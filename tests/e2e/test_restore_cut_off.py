@@ -47,7 +47,7 @@ FOLDER_DIALOG_TITLE = "选择要恢复的备份文件夹"
 PICKER_TITLE = "选择要恢复的备份"
 QUESTION_TITLE = "确认"
 DONE_TITLE = "成功"
-DATA_FILE = re.compile(r"^(children\.json|records_[^/]*\.json)$")
+DATA_FILE = re.compile(r"^(children\.json|(records|care)_[^/]*\.json)$")
 POINTER_PARKING = (1270, 1010)
 # A records file of no child, in the data only: the restore removes it.
 STRAY_RECORDS = "records_20990101000000.json"

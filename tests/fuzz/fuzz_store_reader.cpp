@@ -1,9 +1,11 @@
-// libFuzzer target: arbitrary bytes as children.json and as a records file.
+// libFuzzer target: arbitrary bytes as children.json, as a records file and
+// as a care file.
 // Reading only some members of each record gives the whole read's records
 // with the other members erased, or the very same error.
 // Whatever the bytes, reading ends in a list or in a StoreError; whatever is
 // accepted is rewritten, re-read to the same objects in the same order, and
 // its rewritten text is a fixed point of rewriting.
+#include "store/care_manager.h"
 #include "store/child_manager.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
@@ -164,6 +166,44 @@ void exercise(const FileKind& kind, const uint8_t* data, std::size_t size)
     check(take(kind.name) == rewritten, "adding and removing one object changed the others", rewritten);
 }
 
+// The care file is one object: whatever is accepted is rewritten in the
+// layout, its rewriting is a fixed point, and adding and removing a treatment
+// or a mark leaves it as it was.
+void exercise_care(const uint8_t* data, std::size_t size)
+{
+    const QString name = QStringLiteral("care_") + CHILD_ID + QStringLiteral(".json");
+    put(name, reinterpret_cast<const char*>(data), size);
+    ChildCare care;
+    try {
+        care = CareManager::get_care(CHILD_ID);
+    } catch (const StoreError& error) {
+        check(error.description().contains(name), "an error does not name the care file", error.description().toUtf8());
+        return;
+    }
+    for (const Treatment& treatment : care.treatments)
+        check(treatment.stored().stored_utf8("id").has_value(), "an accepted treatment lacks its id");
+    CareManager::save_care(CHILD_ID, care);
+    const QByteArray rewritten = take(name);
+    check(rewritten.startsWith("{\n  ") && rewritten.endsWith("\n}"), "the object layout is broken", rewritten);
+    check(!rewritten.contains('\r') && !rewritten.contains('\t'), "a raw control character was written", rewritten);
+    try {
+        CareManager::save_care(CHILD_ID, CareManager::get_care(CHILD_ID));
+    } catch (const StoreError& error) {
+        fail("the rewritten care file is refused", error.description().toUtf8() + "\n" + rewritten);
+    }
+    check(take(name) == rewritten, "rewriting the care file is not a fixed point", rewritten);
+
+    const Treatment added = CareManager::add_treatment(CHILD_ID, Treatment());
+    CareManager::delete_treatment(CHILD_ID, added.id());
+    check(take(name) == rewritten, "adding and removing a treatment changed the file", rewritten);
+    const QString exam = QStringLiteral("fuzz-exam-without-a-mark");
+    if (!CareManager::get_care(CHILD_ID).has_mark(exam)) {
+        CareManager::set_mark(CHILD_ID, exam, Cycloplegia::yes);
+        CareManager::set_mark(CHILD_ID, exam, Cycloplegia::unrecorded);
+        check(take(name) == rewritten, "setting and clearing a mark changed the file", rewritten);
+    }
+}
+
 // In memory where the system has it: every save syncs the file to disk,
 // which would otherwise bound the fuzzer's speed.
 QTemporaryDir& data_dir()
@@ -226,6 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     };
     for (const FileKind& kind : kinds)
         exercise(kind, data, size);
+    exercise_care(data, size);
     compare_fields_read(data, size);
     return 0;
 }
