@@ -107,12 +107,13 @@ const QString ORTHO_K_LINE = QStringLiteral("戴角膜塑形镜期间（2024-06-
 
 const QString ORTHO_K_SE = QStringLiteral("等效球镜未评估：戴角膜塑形镜时验光测得的是塑形后的角膜，等效球镜不反映眼球的增长");
 
-// Rate = change * 365.25 / days, rounded once:
+// Rate = change / years between (whole calendar years, then the days left over
+// in days of the next year), rounded once:
 //   before 2023-09-01: 2023-03-10 and 2023-08-25, 168 days, under six months;
-//   atropine: 2024-02-20 -> 2026-03-06, 745 days: AXL +0.26 / +0.24 -> +0.1275 / +0.1177;
-//     SE without the two exams under ortho-k, -0.375 / -0.50 -> -0.1839 / -0.2451;
-//   ortho-k: 2024-08-30 -> 2025-02-28, 182 days: AXL +0.05 / +0.06 -> +0.1003 / +0.1204, no SE;
-//   after it: 2025-09-05 -> 2026-03-06, 182 days: AXL +0.06 / +0.05, SE -0.125 / -0.25 -> -0.2509 / -0.5017.
+//   atropine: 2024-02-20 -> 2026-03-06, 2 years and 14 of 365 days: AXL +0.26 / +0.24 -> +0.1276 / +0.1177;
+//     SE without the two exams under ortho-k, -0.375 / -0.50 -> -0.1840 / -0.2453;
+//   ortho-k: 2024-08-30 -> 2025-02-28, 182 of 365 days: AXL +0.05 / +0.06 -> +0.1003 / +0.1203, no SE;
+//   after it: 2025-09-05 -> 2026-03-06, 182 of 365 days: AXL +0.06 / +0.05, SE -0.125 / -0.25 -> -0.2507 / -0.5014.
 const QStringList PERIOD_LINES = {
     "开始治疗前（2023-03-10 至 2023-08-31，2 次检查）",
     "未评估：这一时期有数值的第一次和最后一次检查相隔不到6个月",
