@@ -35,11 +35,15 @@ QString gender_of(const QString& text)
 std::optional<Cycloplegia> mark_of(const QString& text)
 {
     const QString word = text.normalized(QString::NormalizationForm_KC).trimmed().toLower();
-    if (word.isEmpty() || word == QStringLiteral("未记录"))
+    if (word.isEmpty())
         return Cycloplegia::unrecorded;
-    if (word == QStringLiteral("是") || word == QLatin1String("y") || word == QLatin1String("yes"))
+    for (const Cycloplegia mark : {Cycloplegia::unrecorded, Cycloplegia::yes, Cycloplegia::no}) {
+        if (word == cycloplegia_text(mark))
+            return mark;
+    }
+    if (word == QLatin1String("y") || word == QLatin1String("yes"))
         return Cycloplegia::yes;
-    if (word == QStringLiteral("否") || word == QLatin1String("n") || word == QLatin1String("no"))
+    if (word == QLatin1String("n") || word == QLatin1String("no"))
         return Cycloplegia::no;
     return std::nullopt;
 }
