@@ -2,8 +2,8 @@
 // from an .xlsx workbook, into a data folder where the 20 children have 100
 // records each. I1 reaches the preview (the file read, the columns and the
 // children matched, every row worked out, duplicates looked up); I2 goes on
-// to the end (the new data set, the backup beside the data folder, the
-// staging folder and the journaled swap). The floor of both is a plain parse
+// to the end (the new data set with a care file for each child's marks, the
+// backup beside the data folder, the staging folder and the journaled swap). The floor of both is a plain parse
 // of the same file: the CSV decoded and split at its commas and lines, the
 // workbook unzipped and its shared strings and sheet walked with
 // QXmlStreamReader, keeping every text.
@@ -34,6 +34,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -43,9 +45,12 @@ constexpr int ROWS = 10000;
 constexpr int EXISTING_RECORDS = 100;
 
 // The columns of a clinic's sheet: name, date, time, then both eyes of
-// sphere, cylinder, axis, naked acuity and axial length, and a note.
+// sphere, cylinder, axis, naked acuity and axial length, a note and the
+// 散瞳验光 mark, which takes each child's care file into the import.
 const char* const CAPTIONS[] = {"孩子姓名", "检查日期", "检查时间", "右眼球镜", "左眼球镜", "柱镜(右)", "柱镜(左)",
-                                "轴位 右",  "轴位 左",  "裸眼视力(右)", "裸眼视力(左)", "眼轴 右", "眼轴 左", "备注"};
+                                "轴位 右",  "轴位 左",  "裸眼视力(右)", "裸眼视力(左)", "眼轴 右", "眼轴 左", "备注",
+                                "散瞳验光"};
+constexpr int COLUMNS = static_cast<int>(std::size(CAPTIONS));
 
 QStringList row_cells(int row)
 {
@@ -57,7 +62,8 @@ QStringList row_cells(int row)
             dioptres(0), dioptres(3), dioptres(5), dioptres(7), QString::number(row % 180), QString::number((row + 90) % 180),
             QString::number(4.0 + (row % 11) / 10.0, 'f', 1), QString::number(4.1 + (row % 9) / 10.0, 'f', 1),
             QString::number(22.0 + (row % 300) / 100.0, 'f', 2), QString::number(22.1 + (row % 290) / 100.0, 'f', 2),
-            row % 7 == 0 ? QStringLiteral("复查，医生建议三个月后再来") : QString()};
+            row % 7 == 0 ? QStringLiteral("复查，医生建议三个月后再来") : QString(),
+            row % 3 == 0 ? QStringLiteral("是") : row % 3 == 1 ? QStringLiteral("否") : QString()};
 }
 
 QByteArray csv_file()
@@ -86,7 +92,7 @@ QByteArray xlsx_file()
         return index.value(text);
     };
     QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
-    for (int column = 0; column < 14; ++column)
+    for (int column = 0; column < COLUMNS; ++column)
         sheet += "<c t=\"s\"><v>" + QByteArray::number(shared(QString::fromUtf8(CAPTIONS[column]))) + "</v></c>";
     sheet += "</row>";
     for (int row = 0; row < ROWS; ++row) {
@@ -98,8 +104,12 @@ QByteArray xlsx_file()
         for (int column = 3; column < 13; ++column)
             sheet += "<c s=\"" + QByteArray(column >= 9 && column < 11 ? "3" : column < 7 || column >= 11 ? "2" : "0") + "\"><v>"
                 + QByteArray::number(cells[column].toDouble(), 'g', 17) + "</v></c>";
-        if (!cells[13].isEmpty())
-            sheet += "<c t=\"s\"><v>" + QByteArray::number(shared(cells[13])) + "</v></c>";
+        for (int column = 13; column < COLUMNS; ++column) {
+            const QByteArray letter(1, static_cast<char>('A' + column));
+            if (!cells[column].isEmpty())
+                sheet += "<c r=\"" + letter + QByteArray::number(row + 2) + "\" t=\"s\"><v>"
+                    + QByteArray::number(shared(cells[column])) + "</v></c>";
+        }
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
@@ -154,6 +164,10 @@ struct ImportScene {
             if (name != QLatin1String("data"))
                 QDir(root.filePath(name)).removeRecursively();
         }
+        for (const QString& name : QDir(data).entryList(QDir::Files)) {
+            if (!original.contains(name))
+                QFile::remove(QDir(data).filePath(name));
+        }
         for (auto it = original.begin(); it != original.end(); ++it)
             BenchData::write_file(QDir(data).filePath(it.key()), it.value());
     }
@@ -207,7 +221,11 @@ void import_ours(benchmark::State& state, const QString& (*file)(const ImportSce
     for (auto _ : state) {
         const DataSnapshot snapshot = DataSnapshot::read(s.data);
         const auto plan = preview(file(s), snapshot);
-        ImportSwap::run(ImportDataSet::build(*plan, snapshot).files, snapshot.files(), s.data);
+        const std::vector<DataFile> files = ImportDataSet::build(*plan, snapshot).files;
+        const auto is_care = [](const DataFile& entry) { return entry.name.startsWith(QLatin1String("care_")); };
+        if (std::count_if(files.begin(), files.end(), is_care) != CHILDREN)
+            throw std::runtime_error("the import does not bring the marks in");
+        ImportSwap::run(files, snapshot.files(), s.data);
         state.PauseTiming();
         s.put_back();
         state.ResumeTiming();

@@ -269,8 +269,6 @@ void ImportDialog::update_mapping_hint()
         hint += QStringLiteral("请为“检查日期”选一列：没有日期的记录无法导入。\n");
     if (!twice.isEmpty())
         hint += QStringLiteral("这几项选了不止一列，请只留一列：%1\n").arg(twice.join(QStringLiteral("、")));
-    if (std::count(mapping.begin(), mapping.end(), ColumnTarget{ColumnTarget::Kind::dilation, QString()}) > 0)
-        hint += QStringLiteral("“散瞳验光”一列认得出，但这次不导入：检查记录里没有这一项。\n");
     if (!unknown.isEmpty())
         hint += QStringLiteral("不导入的列：%1").arg(unknown.join(QStringLiteral("、")));
     mapping_hint->setText(hint.trimmed());

@@ -1,6 +1,7 @@
 #include "file_menu/import_preview_model.h"
 
 #include "compute/child_labels.h"
+#include "export/csv_table.h"
 #include "export/record_captions.h"
 #include "store/record_schema.h"
 
@@ -71,7 +72,12 @@ int ImportPreviewModel::rowCount(const QModelIndex& parent) const
 
 int ImportPreviewModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : FIRST_FIELD_COLUMN + keys_.size() + 1;
+    return parent.isValid() ? 0 : mark_column() + 2;
+}
+
+int ImportPreviewModel::mark_column() const
+{
+    return FIRST_FIELD_COLUMN + keys_.size();
 }
 
 QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -84,6 +90,9 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("行");
     if (section == 2)
         return QStringLiteral("孩子");
+    // As the export has them: the mark after the fields, then the id.
+    if (section == mark_column())
+        return CsvTable::CYCLOPLEGIA_CAPTION;
     const int field = section - FIRST_FIELD_COLUMN;
     return field < keys_.size() ? RecordCaptions::caption(keys_[field]) : RecordCaptions::caption(QStringLiteral("id"));
 }
@@ -95,7 +104,9 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     const ImportPlan::Row& row = plan_.rows()[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     const int field = column - FIRST_FIELD_COLUMN;
-    const QString key = field >= 0 && field < keys_.size() ? keys_[field] : QString();
+    const QString key = field >= 0 && field < keys_.size() ? keys_[field]
+        : column == mark_column()                          ? ImportPlan::MARK_KEY
+                                                           : QString();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (column == 0)
             return status_text(row.status);
@@ -103,6 +114,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
             return plan_.table().row_numbers.at(row.source);
         if (column == 2)
             return child_text(row);
+        if (column == mark_column())
+            return cycloplegia_text(row.mark);
         if (!key.isEmpty())
             return row.record.text_or(key.toStdString(), QString());
         return row.kept_id.isEmpty() ? QStringLiteral("（新编号）") : row.kept_id;

@@ -8,9 +8,10 @@
 #include <functional>
 
 // The preview of an import: one line a row of the sheet, as it would be
-// stored, its status first. A cell with a problem is tinted and says what
-// is wrong in its tooltip; the date can be corrected in place, after which
-// the plan is worked out again (`reevaluate`).
+// stored (the fields, the 散瞳验光 mark, the id), its status first. A cell
+// with a problem is tinted and says what is wrong in its tooltip; the date
+// can be corrected in place, after which the plan is worked out again
+// (`reevaluate`).
 class ImportPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -36,6 +37,9 @@ public:
     QString child_text(const ImportPlan::Row& row) const;
 
 private:
+    // The 散瞳验光 mark's column, after the fields and before the id.
+    int mark_column() const;
+
     const ImportPlan& plan_;
     std::function<void(std::size_t, const QString&)> correct_date_;
     QStringList keys_;

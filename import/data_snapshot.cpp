@@ -1,5 +1,7 @@
 #include "import/data_snapshot.h"
 
+#include "store/care_manager.h"
+
 #include <QDir>
 
 namespace {
@@ -36,6 +38,13 @@ std::vector<Record> DataSnapshot::records_of(const QString& child_id) const
     const QString name = RecordManager::records_file_name(child_id);
     const DataFile* records = file(name);
     return records ? RecordManager::parse_records(records->bytes, QDir(data_dir_).filePath(name)) : std::vector<Record>();
+}
+
+ChildCare DataSnapshot::care_of(const QString& child_id) const
+{
+    const QString name = CareManager::care_file_name(child_id);
+    const DataFile* care = file(name);
+    return care ? CareManager::parse_care(care->bytes, QDir(data_dir_).filePath(name)) : ChildCare();
 }
 
 bool DataSnapshot::has_file_like(const QString& name) const

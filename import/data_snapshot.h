@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/data_files.h"
+#include "store/child_care.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 
@@ -21,6 +22,8 @@ public:
     // The registry and a child's records, checked as the store reads them.
     std::vector<Child> children() const;
     std::vector<Record> records_of(const QString& child_id) const;
+    // A child's care file, checked as the store reads it; empty when there is none.
+    ChildCare care_of(const QString& child_id) const;
     // Whether the folder has a records file of that name, letter case aside
     // (one file on Windows).
     bool has_file_like(const QString& name) const;

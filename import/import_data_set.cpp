@@ -51,6 +51,16 @@ std::vector<QString> new_child_ids(const ImportPlan& plan, const std::vector<Chi
     return ids;
 }
 
+// The row's mark on its record; false when the care file would not change.
+bool set_mark(ChildCare& care, const QString& record_id, Cycloplegia mark)
+{
+    const bool present = care.has_mark(record_id);
+    if (mark == Cycloplegia::unrecorded ? !present : present && care.mark(record_id) == mark)
+        return false;
+    care.set_mark(record_id, mark);
+    return true;
+}
+
 } // namespace
 
 ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSnapshot& snapshot,
@@ -100,6 +110,9 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         changed[REGISTRY] = ChildManager::file_bytes(registry);
     for (const QString& id : order) {
         std::vector<Record> existing = snapshot.records_of(id);
+        // The sheet's marks decide each new record's, whatever a care file
+        // held under its id; a sheet without them leaves the care files be.
+        ChildCare care = plan.marks_exams() ? snapshot.care_of(id) : ChildCare();
         QSet<QString> ids;
         for (const Record& record : existing)
             ids.insert(record.id());
@@ -111,16 +124,22 @@ ImportDataSet::Result ImportDataSet::build(const ImportPlan& plan, const DataSna
         IdSequence sequence([&ids](const QString& candidate) { return ids.contains(candidate); });
         std::vector<Record> records;
         records.reserve(rows.size() + existing.size());
+        bool marked = false;
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
             if (progress && ++done % 256 == 0 && !progress(done, total))
                 return Result();
             Record record = (*it)->record;
-            record.set("id", (*it)->kept_id.isEmpty() ? sequence.next() : (*it)->kept_id);
+            const QString record_id = (*it)->kept_id.isEmpty() ? sequence.next() : (*it)->kept_id;
+            record.set("id", record_id);
             records.push_back(std::move(record));
+            if (plan.marks_exams())
+                marked = set_mark(care, record_id, (*it)->mark) || marked;
         }
         result.records += static_cast<int>(rows.size());
         std::move(existing.begin(), existing.end(), std::back_inserter(records));
         changed[RecordManager::records_file_name(id)] = RecordManager::file_bytes(records);
+        if (marked)
+            changed[CareManager::care_file_name(id)] = CareManager::file_bytes(care);
     }
 
     for (const DataFile& file : snapshot.files()) {

@@ -14,7 +14,10 @@
 // ones (newest first, as the form adds them: the sheet's last row first).
 // Records keep the sheet's id when it is free in the child's file; children
 // keep the sheet's id when no child and no records file has it; every other
-// id is new, by the store's rule (IdSequence).
+// id is new, by the store's rule (IdSequence). A sheet with a 散瞳验光 column
+// sets each new record's mark in its child's care file, kept whole with the
+// marks after the others in the records' order; the file is written only
+// when a mark changes, so a child whose rows are all 未记录 gets none.
 class ImportDataSet {
 public:
     struct Result {

@@ -30,6 +30,24 @@ QString gender_of(const QString& text)
     return QString();
 }
 
+// A 散瞳验光 cell: the care file's own words, the export's 未记录, and the
+// English a sheet may use; anything else is no mark.
+std::optional<Cycloplegia> mark_of(const QString& text)
+{
+    const QString word = text.normalized(QString::NormalizationForm_KC).trimmed().toLower();
+    if (word.isEmpty())
+        return Cycloplegia::unrecorded;
+    for (const Cycloplegia mark : {Cycloplegia::unrecorded, Cycloplegia::yes, Cycloplegia::no}) {
+        if (word == cycloplegia_text(mark))
+            return mark;
+    }
+    if (word == QLatin1String("y") || word == QLatin1String("yes"))
+        return Cycloplegia::yes;
+    if (word == QLatin1String("n") || word == QLatin1String("no"))
+        return Cycloplegia::no;
+    return std::nullopt;
+}
+
 // A birthday as the store keeps it when it reads as a date, else as typed.
 QString birthday_of(const QString& text)
 {
@@ -48,6 +66,8 @@ QString content_of(const Record& record)
 }
 
 } // namespace
+
+const QString ImportPlan::MARK_KEY = QStringLiteral("cycloplegic_refraction");
 
 bool ImportPlan::ChildChoice::ready() const
 {
@@ -106,6 +126,11 @@ QString ImportPlan::cell(std::size_t source, int column) const
 bool ImportPlan::names_children() const
 {
     return column_of({Kind::child_name, QString()}) >= 0 || column_of({Kind::child_id, QString()}) >= 0;
+}
+
+bool ImportPlan::marks_exams() const
+{
+    return column_of({Kind::dilation, QString()}) >= 0;
 }
 
 void ImportPlan::group_children()
@@ -245,6 +270,11 @@ ImportPlan::Row ImportPlan::row_of(std::size_t source, int child) const
         }
     }
     row.kept_id = cell(source, column_of({Kind::record_id, QString()})).trimmed();
+    const QString mark_text = cell(source, column_of({Kind::dilation, QString()}));
+    if (const std::optional<Cycloplegia> mark = mark_of(mark_text))
+        row.mark = *mark;
+    else
+        row.problems.insert(MARK_KEY, QStringLiteral("“%1” 不是能识别的散瞳验光标记（是、否、未记录），按未记录导入").arg(mark_text));
     if (row.problems.contains(DATE_KEY)) {
         row.status = Status::skipped;
         row.reason = row.problems.value(DATE_KEY) + QStringLiteral("：这一行不导入，改正日期后会导入");

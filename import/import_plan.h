@@ -2,6 +2,7 @@
 
 #include "import/column_target.h"
 #include "import/sheet_table.h"
+#include "store/child_care.h"
 #include "store/child_manager.h"
 #include "store/record_manager.h"
 
@@ -55,10 +56,14 @@ public:
         int child = -1;         // its FileChild
         Record record;          // the fields as they would be stored, without the id
         QString kept_id;        // the sheet's record id, kept; empty for a new one
+        Cycloplegia mark = Cycloplegia::unrecorded; // its 散瞳验光 cell, for the child's care file
         Status status = Status::waiting;
         QString reason;                   // why it is a duplicate or skipped
-        QHash<QString, QString> problems; // by stored key ("date", "sphere_right"): what is wrong there
+        QHash<QString, QString> problems; // by stored key ("date", "sphere_right", MARK_KEY): what is wrong there
     };
+
+    // The key of a problem in the 散瞳验光 cell.
+    static const QString MARK_KEY;
 
     struct Counts {
         int fresh = 0, duplicate = 0, skipped = 0, waiting = 0;
@@ -77,6 +82,8 @@ public:
     void set_mapping(std::vector<ColumnTarget> mapping);
     // Whether the sheet says whose rows they are (a name or a child id column).
     bool names_children() const;
+    // Whether a column holds the rows' 散瞳验光 marks.
+    bool marks_exams() const;
     // The sheet is the program's own export (its apostrophes come off).
     bool own_export() const { return own_export_; }
 

@@ -3,6 +3,7 @@
 #include "store/child_id_rules.h"
 #include "store/data_dir.h"
 #include "store/json_file.h"
+#include "store/json_layout.h"
 #include "store/new_id.h"
 #include "store/record_manager.h"
 #include "store/shown_path.h"
@@ -163,6 +164,11 @@ ChildCare CareManager::parse_care(const QByteArray& content, const QString& path
 void CareManager::save_care(const QString& child_id, const ChildCare& care)
 {
     JsonFile::write_value(care_path(child_id), ChildCareAccess::to_json(care));
+}
+
+QByteArray CareManager::file_bytes(const ChildCare& care)
+{
+    return JsonLayout::to_text(ChildCareAccess::to_json(care));
 }
 
 Treatment CareManager::add_treatment(const QString& child_id, const Treatment& treatment)

@@ -29,6 +29,8 @@ public:
     // A care file's content read elsewhere (a backup), checked as get_care
     // checks the file; `path` only names it in errors.
     static ChildCare parse_care(const QByteArray& content, const QString& path);
+    // The bytes save_care would write, for a file written elsewhere (an import).
+    static QByteArray file_bytes(const ChildCare& care);
 
     // Adds `treatment` at the end with a new id (its first member) and
     // returns it as stored.

@@ -1,8 +1,8 @@
 // 文件 → 导入… as a parent uses it: the program's own export brought back
 // into an empty folder, LibreOffice's GBK CSV and .xlsx into a folder with
 // two children of one name, the mapping step, duplicates, a bad date put
-// right in the preview, 取消 on a long sheet, the "错误" boxes, and the
-// program killed at every step of the swap.
+// right in the preview, the 散瞳验光 marks into the care files, 取消 on a long
+// sheet, the "错误" boxes, and the program killed at every step of the swap.
 #include "app/main_window.h"
 #include "backup/data_files.h"
 #include "backup/restore_recovery.h"
@@ -10,6 +10,7 @@
 #include "export/csv_table.h"
 #include "file_menu/import_dialog.h"
 #include "file_menu/import_preview_model.h"
+#include "store/care_manager.h"
 #include "store/child_manager.h"
 #include "store/clock.h"
 #include "store/data_dir.h"
@@ -144,6 +145,39 @@ std::shared_ptr<SeenBox> import_through_menu(MainWindow& window, const QString& 
 const ImportPlan::Row& preview_row(ImportDialog* dialog, int row)
 {
     return dialog->plan().rows().at(static_cast<std::size_t>(row));
+}
+
+// The preview's column with that caption, or -1.
+int preview_column(ImportDialog* dialog, const QString& caption)
+{
+    const QAbstractItemModel* model = dialog->preview_view->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == caption)
+            return column;
+    }
+    return -1;
+}
+
+// What the preview shows in a column, row by row.
+QStringList preview_texts(ImportDialog* dialog, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel* model = dialog->preview_view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+QString care_file(const QString& child_id)
+{
+    return QStringLiteral("care_") + child_id + QStringLiteral(".json");
+}
+
+// A care file from its marks' member on, where the marks are kept.
+QByteArray marks_part(const QByteArray& care)
+{
+    const int start = care.indexOf("\"cycloplegic_refraction\"");
+    return start < 0 ? QByteArray() : care.mid(start);
 }
 
 // Every stored key's text of each record, missing ones empty, in file order.
@@ -305,6 +339,145 @@ private slots:
             for (int i = 0; i < imported.size(); ++i)
                 QCOMPARE(imported[i].join(QLatin1Char('|')), it.value()[i].join(QLatin1Char('|')));
         }
+    }
+
+    // The export's 散瞳验光 column comes back as the marks in the care files,
+    // under the records' kept ids and in their order: a mark part the same
+    // byte for byte. Treatments are not in the sheet; a child whose rows
+    // are all 未记录 gets no care file.
+    void marks_come_back_with_the_export()
+    {
+        QTemporaryDir files;
+        const QString csv = files.filePath(QStringLiteral("导出.csv"));
+        QString unmarked_id;
+        QByteArray xiaoming_care;
+        QByteArray xiaohong_care;
+        {
+            RootedDataDir source;
+            write_export_fixture();
+            Treatment drops;
+            drops.set_kind(QStringLiteral("低浓度阿托品"));
+            drops.set_detail(QStringLiteral("0.01%"));
+            drops.set_start(QStringLiteral("2024-01-05"));
+            CareManager::add_treatment(XIAOMING_ID, drops);
+            CareManager::set_mark(XIAOMING_ID, QStringLiteral("20240902101600"), Cycloplegia::no);
+            CareManager::set_mark(XIAOMING_ID, QStringLiteral("20240105093500"), Cycloplegia::yes);
+            CareManager::set_mark(XIAOHONG_ID, QStringLiteral("20240301080500"), Cycloplegia::yes);
+            // A child with a treatment and no marked exam.
+            unmarked_id = ChildManager::add_child(QStringLiteral("小刚"), QStringLiteral("男"), QString(), QString()).id();
+            Record exam;
+            exam.set("date", QStringLiteral("2024-04-01"));
+            RecordManager::add_record(unmarked_id, exam);
+            CareManager::add_treatment(unmarked_id, drops);
+            write_file(csv, CsvTable::to_bytes(ChildRecords::read(QString())));
+            xiaoming_care = read_data_file(care_file(XIAOMING_ID));
+            xiaohong_care = read_data_file(care_file(XIAOHONG_ID));
+        }
+        RootedDataDir target;
+        MainWindow window;
+        window.show();
+        const auto box = import_through_menu(window, csv, [](ImportDialog* dialog) {
+            QCOMPARE(dialog->mapping_hint->text(), QString());
+            to_preview(dialog);
+            const int marks = preview_column(dialog, QStringLiteral("散瞳验光"));
+            QVERIFY(marks >= 0);
+            QCOMPARE(preview_column(dialog, QStringLiteral("记录编号")), marks + 1);
+            QCOMPARE(preview_texts(dialog, marks), (QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("是"),
+                                                                 QStringLiteral("未记录")}));
+            confirm_import(dialog);
+        });
+        QCOMPARE(box->title, QStringLiteral("成功"));
+        QCOMPARE(read_data_file(care_file(XIAOMING_ID)), on_disk(R"({
+  "treatments": [],
+  "cycloplegic_refraction": {
+    "20240902101600": "否",
+    "20240105093500": "是"
+  }
+})"));
+        QCOMPARE(marks_part(read_data_file(care_file(XIAOMING_ID))), marks_part(xiaoming_care));
+        QCOMPARE(marks_part(read_data_file(care_file(XIAOHONG_ID))), marks_part(xiaohong_care));
+        QVERIFY(!marks_part(xiaohong_care).isEmpty());
+        QVERIFY(!QFileInfo::exists(target.data() + QLatin1Char('/') + care_file(unmarked_id)));
+        QCOMPARE(CareManager::get_care(XIAOMING_ID).mark(QStringLiteral("20240105093500")), Cycloplegia::yes);
+    }
+
+    // A child's care file there already keeps its treatment, its marks and
+    // a member the program does not know; the new records' marks join it.
+    // A duplicate row changes no mark, and a cell that is no mark is shown
+    // as a problem and leaves its record 未记录.
+    void marks_join_a_care_file_there()
+    {
+        RootedDataDir dir;
+        write_data_file(QStringLiteral("children.json"), TWO_XIAOHONG);
+        write_data_file(QStringLiteral("records_20240101080000.json"),
+                        records_file({form_record({{"date", QStringLiteral("2024-05-10")},
+                                                   {"sphere_right", QStringLiteral("-1.00")},
+                                                   {"id", QStringLiteral("20240101090000")}})}));
+        const QByteArray care_before = on_disk(R"({
+  "treatments": [
+    {
+      "id": "t1",
+      "kind": "低浓度阿托品",
+      "detail": "0.01%",
+      "eyes": "双眼",
+      "start": "2024-01-01",
+      "end": "",
+      "note": ""
+    }
+  ],
+  "cycloplegic_refraction": {
+    "20240101090000": "否"
+  },
+  "clinic": "市眼科医院"
+})");
+        write_data_file(care_file(QStringLiteral("20240101080000")), care_before);
+        QTemporaryDir files;
+        const QString csv = files.filePath(QStringLiteral("散瞳.csv"));
+        write_file(csv, "姓名,日期,OD SPH,散瞳\n"
+                        "小明,2024-05-10,-1.00,是\n"
+                        "小明,2024-06-10,-1.25,是\n"
+                        "小明,2024-07-10,-1.50,N\n"
+                        "小明,2024-08-10,-1.75,未记录\n"
+                        "小明,2024-09-10,-2.00,\n"
+                        "小明,2024-10-10,-2.25,散了\n"
+                        "小明,2024-11-10,-2.50,yes\n"
+                        "小明,2024-12-10,-2.75,否\n"
+                        "小明,2025-01-10,-3.00, Ｙ \n");
+        MainWindow window;
+        window.show();
+        const auto box = import_through_menu(window, csv, [](ImportDialog* dialog) {
+            QCOMPARE(dialog->mapping_hint->text(), QString());
+            to_preview(dialog);
+            QCOMPARE(dialog->counts_label->text(), QStringLiteral("新记录 8 条，重复 1 条（不导入），跳过 0 条（日期认不出）"));
+            const int marks = preview_column(dialog, QStringLiteral("散瞳验光"));
+            QVERIFY(marks >= 0);
+            QCOMPARE(preview_texts(dialog, marks),
+                     (QStringList{QStringLiteral("是"), QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("未记录"),
+                                  QStringLiteral("未记录"), QStringLiteral("未记录"), QStringLiteral("是"),
+                                  QStringLiteral("否"), QStringLiteral("是")}));
+            QTableView* view = dialog->preview_view;
+            const QModelIndex bad = view->model()->index(5, marks);
+            QCOMPARE(bad.data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("“散了” 不是能识别的散瞳验光标记（是、否、未记录），按未记录导入"));
+            view->scrollTo(bad);
+            const QImage picture = view->viewport()->grab().toImage();
+            const QRect cell = view->visualRect(bad);
+            QCOMPARE(picture.pixelColor(cell.left() + 3, cell.center().y()), QColor(0xFD, 0xE2, 0xE2));
+            const QRect good = view->visualRect(view->model()->index(4, marks));
+            QVERIFY(picture.pixelColor(good.left() + 3, good.center().y()) != QColor(0xFD, 0xE2, 0xE2));
+            confirm_import(dialog);
+        });
+        QCOMPARE(box->title, QStringLiteral("成功"));
+        // The sheet's last row is the newest record and takes the bare stamp.
+        QByteArray expected = care_before;
+        expected.replace(on_disk("\"20240101090000\": \"否\"\n"),
+                         on_disk("\"20240101090000\": \"否\",\n    \"" + MOMENT.toUtf8() + "\": \"是\",\n    \""
+                                 + MOMENT.toUtf8() + "-2\": \"否\",\n    \"" + MOMENT.toUtf8() + "-3\": \"是\",\n    \""
+                                 + MOMENT.toUtf8() + "-7\": \"否\",\n    \"" + MOMENT.toUtf8() + "-8\": \"是\"\n"));
+        QCOMPARE(read_data_file(care_file(QStringLiteral("20240101080000"))), expected);
+        QCOMPARE(record_texts(QStringLiteral("20240101080000")).size(), 9);
+        QCOMPARE(read_file(dir.root() + QStringLiteral("/Kelvaro备份-20261224-093005-导入前/care_20240101080000.json")),
+                 care_before);
     }
 
     // The care files there are stay as they are, and a new child never takes
@@ -601,9 +774,13 @@ private slots:
         write_data_file(QStringLiteral("children.json"), TWO_XIAOHONG);
         QTemporaryDir files;
         const QString csv = files.filePath(QStringLiteral("长.csv"));
-        QByteArray long_sheet = "孩子姓名,检查日期,右眼球镜,左眼球镜\n";
+        // Every row marked, and 小明's care file there: it stays as it is.
+        write_data_file(care_file(QStringLiteral("20240101080000")),
+                        "{\"treatments\": [], \"cycloplegic_refraction\": {\"r1\": \"是\"}}");
+        QByteArray long_sheet = "孩子姓名,检查日期,右眼球镜,左眼球镜,散瞳验光\n";
         for (int row = 0; row < 3000; ++row)
-            long_sheet += "小明," + QDate(1990, 1, 1).addDays(row).toString(Qt::ISODate).toUtf8() + ",-1.25,-" + QByteArray::number(row) + "\n";
+            long_sheet += "小明," + QDate(1990, 1, 1).addDays(row).toString(Qt::ISODate).toUtf8() + ",-1.25,-"
+                + QByteArray::number(row) + (row % 2 ? ",是\n" : ",否\n");
         write_file(csv, long_sheet);
         const QMap<QString, QByteArray> before = folder_snapshot(dir.root());
         MainWindow window;
@@ -704,11 +881,15 @@ private slots:
         QTemporaryDir files;
         RootedDataDir dir;
         write_export_fixture();
+        write_data_file(care_file(XIAOMING_ID), "{\"cycloplegic_refraction\": {\"20240902101600\": \"否\"}}");
         const std::vector<DataFile> before = DataFiles::read_all(dir.data());
         std::vector<DataFile> after = before;
         after.push_back({QStringLiteral("records_20240105093100x.json"), QByteArray("[]")});
         after[0].bytes.replace("戴角膜塑形镜", "导入后");
-        after[1].bytes.replace("市眼科医院", "导入的医院");
+        after[2].bytes.replace("市眼科医院", "导入的医院");
+        // A care file there and one new: both go with the swap.
+        after[1].bytes.replace("\"否\"", "\"是\"");
+        after.push_back({care_file(XIAOHONG_ID), QByteArray("{\"cycloplegic_refraction\": {\"20240301080500\": \"否\"}}")});
         for (const DataFile& file : after)
             write_file(files.filePath(file.name), file.bytes);
         const QMap<QString, QByteArray> start = folder_snapshot(dir.root());
