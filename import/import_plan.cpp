@@ -256,10 +256,11 @@ ImportPlan::Row ImportPlan::row_of(std::size_t source, int child) const
                     row.problems.insert(key, QStringLiteral("“%1” 不是能识别的时间，按原样保存").arg(text));
             } else if (field.kind == RecordSchema::Field::Kind::choice) {
                 // What the form stores when nothing was chosen; the export
-                // wrote the stored text itself, empty or not.
+                // wrote the stored text itself, and an empty one is how a
+                // record without the field was kept, nothing to warn about.
                 if (text.trimmed().isEmpty() && !own_export_)
                     text = field.choices.front();
-                else if (!field.choices.contains(text))
+                else if (!text.isEmpty() && !field.choices.contains(text))
                     row.problems.insert(key, QStringLiteral("“%1” 不是表单里的选项，按原样保存").arg(text));
             } else if (field.kind == RecordSchema::Field::Kind::line && field.key != QLatin1String("location")
                        && field.key != QLatin1String("doctor")) {

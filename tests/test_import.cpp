@@ -341,6 +341,45 @@ private slots:
         }
     }
 
+    // A record saved without a 矫正方式 (an older file, or one edited by
+    // hand) is exported with an empty cell; that is its stored text, not a
+    // wrong choice, so the preview marks nothing and the text comes back.
+    void an_empty_choice_in_the_export_is_no_problem()
+    {
+        QTemporaryDir files;
+        const QString csv = files.filePath(QStringLiteral("导出.csv"));
+        QString child_id;
+        {
+            RootedDataDir source;
+            child_id = ChildManager::add_child(QStringLiteral("小明"), QStringLiteral("男"), QStringLiteral("2016-03-15"),
+                                               QString())
+                           .text_or("id", QString());
+            Record record;
+            record.set("date", QStringLiteral("2024-05-10"));
+            record.set("sphere_right", QStringLiteral("-1.50"));
+            RecordManager::add_record(child_id, record);
+            write_file(csv, CsvTable::to_bytes(ChildRecords::read(QString())));
+        }
+        RootedDataDir target;
+        MainWindow window;
+        window.show();
+        const auto box = import_through_menu(window, csv, [](ImportDialog* dialog) {
+            to_preview(dialog);
+            QCOMPARE(preview_row(dialog, 0).problems.keys(), QStringList());
+            const int column = preview_column(dialog, QStringLiteral("矫正方式"));
+            QVERIFY(column >= 0);
+            const QModelIndex cell = dialog->preview_view->model()->index(0, column);
+            QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QString());
+            confirm_import(dialog);
+        });
+        QCOMPARE(box->title, QStringLiteral("成功"));
+        const std::vector<Record> records = RecordManager::get_records(child_id);
+        QCOMPARE(records.size(), std::size_t{1});
+        QCOMPARE(records.front().text_or("correction_method", QStringLiteral("(missing)")), QString());
+        QCOMPARE(records.front().text_or("sphere_right", QString()), QStringLiteral("-1.50"));
+    }
+
     // The export's 散瞳验光 column comes back as the marks in the care files,
     // under the records' kept ids and in their order: a mark part the same
     // byte for byte. Treatments are not in the sheet; a child whose rows
