@@ -194,6 +194,29 @@ void JsonFile::write_value(const QString& path, const Json& value)
 Json JsonFile::update_array(const QString& path, const ElementCheck& check, const std::function<void(Json& array)>& change,
                             WhenChangedElsewhere when_changed)
 {
+    Json array;
+    replace_in_rounds(path, when_changed, [&](const std::optional<QByteArray>& as_read) {
+        array = as_read ? parse_array(*as_read, path, check) : Json::array();
+        change(array);
+        return std::optional<QByteArray>(JsonLayout::to_text(array));
+    });
+    return array;
+}
+
+void JsonFile::update_value(const QString& path, const std::function<std::optional<Json>(std::optional<Json> value)>& change,
+                            WhenChangedElsewhere when_changed)
+{
+    replace_in_rounds(path, when_changed, [&](const std::optional<QByteArray>& as_read) -> std::optional<QByteArray> {
+        const std::optional<Json> changed = change(as_read ? parse_value(*as_read, path) : std::nullopt);
+        if (!changed)
+            return std::nullopt;
+        return JsonLayout::to_text(*changed);
+    });
+}
+
+void JsonFile::replace_in_rounds(const QString& path, WhenChangedElsewhere when_changed,
+                                 const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& as_read)>& new_text)
+{
     // The first round holds the file only for the check and the
     // replacement. A change made again holds it from the read on, so that
     // another Kelvaro saving in turn cannot come between; a file that changes
@@ -205,30 +228,10 @@ Json JsonFile::update_array(const QString& path, const ElementCheck& check, cons
         if (round > 0)
             guard.emplace(path);
         const std::optional<QByteArray> as_read = WholeFile::read_if_present(path);
-        Json array = as_read ? parse_array(*as_read, path, check) : Json::array();
-        change(array);
-        if (WholeFile::replace_if_unchanged(path, as_read, JsonLayout::to_text(array), guard ? &*guard : nullptr))
-            return array;
-        if (when_changed == WhenChangedElsewhere::refuse)
-            break;
-    }
-    throw_changed_elsewhere(path);
-}
-
-void JsonFile::update_value(const QString& path, const std::function<std::optional<Json>(std::optional<Json> value)>& change,
-                            WhenChangedElsewhere when_changed)
-{
-    // As update_array, for a file of one value of any kind.
-    constexpr int ROUNDS = 4;
-    for (int round = 0; round < ROUNDS; ++round) {
-        std::optional<FileGuard> guard;
-        if (round > 0)
-            guard.emplace(path);
-        const std::optional<QByteArray> as_read = WholeFile::read_if_present(path);
-        const std::optional<Json> changed = change(as_read ? parse_value(*as_read, path) : std::nullopt);
-        if (!changed)
+        const std::optional<QByteArray> text = new_text(as_read);
+        if (!text)
             return;
-        if (WholeFile::replace_if_unchanged(path, as_read, JsonLayout::to_text(*changed), guard ? &*guard : nullptr))
+        if (WholeFile::replace_if_unchanged(path, as_read, *text, guard ? &*guard : nullptr))
             return;
         if (when_changed == WhenChangedElsewhere::refuse)
             break;

@@ -63,4 +63,11 @@ public:
     static std::optional<Json> parse_value(const QByteArray& content, const QString& path);
     // Replaces the file's content with `value` in the data-file layout.
     static void write_value(const QString& path, const Json& value);
+
+private:
+    // The rounds of update_array and update_value: `new_text` makes the
+    // file's new content from what was read (nothing: leave the file), which
+    // replaces it only while it still holds that.
+    static void replace_in_rounds(const QString& path, WhenChangedElsewhere when_changed,
+                                  const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& as_read)>& new_text);
 };
