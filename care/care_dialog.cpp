@@ -146,7 +146,8 @@ QWidget* CareDialog::init_treatments()
     treatment_table_->setSelectionMode(QAbstractItemView::SingleSelection);
     treatment_table_->setMinimumHeight(150); // the heading and three rows
     connect(treatment_table_, &QTableWidget::itemSelectionChanged, this, &CareDialog::update_buttons);
-    connect(treatment_table_, &QTableWidget::cellDoubleClicked, this, [this]() { edit_treatment(); });
+    connect(treatment_table_, &QTableWidget::cellDoubleClicked, this,
+            [this]() { revise_treatment(TreatmentForm::Purpose::edit); });
     layout->addWidget(treatment_table_);
 
     auto* buttons = new QHBoxLayout;
@@ -155,8 +156,8 @@ QWidget* CareDialog::init_treatments()
     end_button_ = action_button(QStringLiteral("结束…"));
     delete_button_ = action_button(QStringLiteral("删除"), QStringLiteral("#e74c3c"));
     connect(add_button, &QPushButton::clicked, this, &CareDialog::add_treatment);
-    connect(edit_button_, &QPushButton::clicked, this, &CareDialog::edit_treatment);
-    connect(end_button_, &QPushButton::clicked, this, &CareDialog::end_treatment);
+    connect(edit_button_, &QPushButton::clicked, this, [this]() { revise_treatment(TreatmentForm::Purpose::edit); });
+    connect(end_button_, &QPushButton::clicked, this, [this]() { revise_treatment(TreatmentForm::Purpose::end); });
     connect(delete_button_, &QPushButton::clicked, this, &CareDialog::delete_treatment);
     for (QPushButton* button : {add_button, edit_button_, end_button_, delete_button_})
         buttons->addWidget(button);
@@ -317,26 +318,14 @@ void CareDialog::add_treatment()
     change([&id, &treatment]() { CareManager::add_treatment(id, treatment); });
 }
 
-void CareDialog::edit_treatment()
+// 编辑 changes any field of the chosen treatment, 结束 only gives an ongoing
+// one its end; both save it under its id.
+void CareDialog::revise_treatment(TreatmentForm::Purpose purpose)
 {
     const Treatment* chosen = chosen_treatment();
-    if (!chosen)
+    if (!chosen || (purpose == TreatmentForm::Purpose::end && !chosen->ongoing()))
         return;
-    TreatmentForm form(this, TreatmentForm::Purpose::edit, Clock::now().date(), *chosen);
-    if (form.exec() != QDialog::Accepted)
-        return;
-    const QString id = child_id();
-    const QString treatment_id = chosen->id();
-    const Treatment treatment = form.treatment();
-    change([&]() { CareManager::update_treatment(id, treatment_id, treatment); });
-}
-
-void CareDialog::end_treatment()
-{
-    const Treatment* chosen = chosen_treatment();
-    if (!chosen || !chosen->ongoing())
-        return;
-    TreatmentForm form(this, TreatmentForm::Purpose::end, Clock::now().date(), *chosen);
+    TreatmentForm form(this, purpose, Clock::now().date(), *chosen);
     if (form.exec() != QDialog::Accepted)
         return;
     const QString id = child_id();

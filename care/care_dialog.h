@@ -1,5 +1,6 @@
 #pragma once
 
+#include "care/treatment_form.h"
 #include "store/child_care.h"
 #include "store/record_manager.h"
 
@@ -42,8 +43,7 @@ private:
     const Treatment* chosen_treatment() const;
 
     void add_treatment();
-    void edit_treatment();
-    void end_treatment();
+    void revise_treatment(TreatmentForm::Purpose purpose);
     void delete_treatment();
     void set_mark(const QString& record_id, int choice);
     // Runs a change of the care file; a failure goes to the "错误" box, and
