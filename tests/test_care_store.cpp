@@ -11,6 +11,7 @@
 #include "support/data_files.h"
 #include "support/faulty_disk.h"
 #include "support/file_texts.h"
+#include "support/save_meanwhile.h"
 #include "support/store_failure.h"
 #include "support/temp_data_dir.h"
 
@@ -19,30 +20,8 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <cstdio>
 #include <functional>
 #include <random>
-
-#ifdef Q_OS_LINUX
-#include <dlfcn.h>
-
-namespace {
-// Another program's save at the worst moment: run once, just before this
-// program's next lock of a data file, which is after it read the file and
-// just before it would replace it.
-std::function<void()> another_save_before_next_lock;
-} // namespace
-
-extern "C" int flock(int fd, int operation) noexcept
-{
-    if (another_save_before_next_lock) {
-        const std::function<void()> save = std::move(another_save_before_next_lock);
-        another_save_before_next_lock = nullptr;
-        save();
-    }
-    return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
-}
-#endif
 
 namespace {
 
@@ -201,16 +180,6 @@ QByteArray many_treatments_text(int count)
 const QByteArray OTHERS = QByteArray(WRITTEN)
                               .replace("\"end\": \"\"", "\"end\": \"2026-06-30\"")
                               .replace("\"20250901090000\": \"否\"", "\"20250901090000\": \"是\"");
-
-// Puts `bytes` in place of the file at `path` the way a save does: a new
-// file renamed over the old one.
-[[maybe_unused]] void save_as_another_program(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path + QStringLiteral(".other"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    QVERIFY(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "support/gestures.h"
 #include "support/modal_answerer.h"
 #include "support/one_child_files.h"
+#include "support/save_meanwhile.h"
 #include "support/temp_data_dir.h"
 #include "support/typing.h"
 #include "support/widget_lookup.h"
@@ -24,30 +25,11 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 #ifdef Q_OS_LINUX
-#include <dlfcn.h>
 #include <unistd.h>
-
-namespace {
-// Another program's save at the worst moment: run once, just before this
-// program's next lock of a data file, which is after it read the file and
-// just before it would replace it.
-std::function<void()> another_save_before_next_lock;
-} // namespace
-
-extern "C" int flock(int fd, int operation) noexcept
-{
-    if (another_save_before_next_lock) {
-        const std::function<void()> save = std::move(another_save_before_next_lock);
-        another_save_before_next_lock = nullptr;
-        save();
-    }
-    return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
-}
 #endif
 
 namespace {
@@ -211,16 +193,6 @@ const QByteArray OTHER_RECORD = R"(  {
 [[maybe_unused]] QByteArray other_records()
 {
     return "[\n" + OTHER_RECORD + ",\n" + ONE_CHILD_RECORDS.mid(2);
-}
-
-// Puts `bytes` in place of the file at `path` the way a save does: a new
-// file renamed over the old one.
-[[maybe_unused]] void save_as_another_program(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path + QStringLiteral(".other"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    QVERIFY(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
 }
 
 } // namespace
